@@ -1,0 +1,28 @@
+# Installs the Debian packages that building, running and testing lightstring need, when missing.
+# Sourced by ./run and ./test; apt-get update runs once, and only when something is missing.
+
+LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
+LIGHTSTRING_E2E_PACKAGES=(libx11-dev libxext-dev libxtst-dev x11-utils)
+
+lightstring_missing_packages() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      printf '%s\n' "$package"
+    fi
+  done
+}
+
+lightstring_install_packages() {
+  local missing
+  mapfile -t missing < <(lightstring_missing_packages "$@")
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+}

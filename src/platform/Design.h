@@ -1,0 +1,37 @@
+// Design-time settings of forms and controls, in pixels.
+#pragma once
+
+#include <string>
+
+namespace lightstring {
+
+// A position and size in pixels: left and top relative to the parent's client area.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+enum class BorderStyle { None, FixedSingle };
+enum class WindowState { Normal, Maximized };
+enum class StartUpPosition { WindowsDefault, CenterScreen };
+
+struct FormDesign {
+  std::string name;  // the form's name, as run-time error reports give it
+  std::string caption;
+  BorderStyle borderStyle = BorderStyle::FixedSingle;
+  bool controlBox = true;  // system menu and close box
+  bool minButton = false;
+  bool maxButton = false;
+  bool showInTaskbar = true;
+  // False for a window that must never become the active window or take the keyboard focus, even
+  // when it is clicked.
+  bool acceptsFocus = true;
+  WindowState windowState = WindowState::Normal;
+  StartUpPosition startUpPosition = StartUpPosition::WindowsDefault;
+  PixelRect clientArea;  // left and top are screen positions
+};
+
+}  // namespace lightstring

@@ -1,0 +1,76 @@
+// Start-up of the forms runtime on Qt: the platform, the display check, the event loop.
+#include "platform/Application.h"
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace lightstring {
+namespace {
+
+constexpr const char* kApplicationName = "lightstring";
+constexpr const char* kApplicationVersion = "1.00";
+
+bool usesX11() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  return platform.isEmpty() || platform.startsWith("xcb");
+}
+
+// Qt aborts, and so dumps core, when its platform cannot start; we end with one line instead.
+void requireDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "lightstring: no display: DISPLAY is not set\n");
+    std::exit(1);
+  }
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool failed = xcb_connection_has_error(connection) != 0;
+  xcb_disconnect(connection);
+  if (failed) {
+    std::fprintf(stderr, "lightstring: cannot open display %s\n", display);
+    std::exit(1);
+  }
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+void reportFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (qtHandler) qtHandler(type, context, message);
+    return;
+  }
+  std::fprintf(stderr, "lightstring: %s\n", qPrintable(message.section('\n', 0, 0)));
+  std::fflush(stderr);
+  _exit(1);
+}
+
+}  // namespace
+
+struct Application::Native {
+  std::unique_ptr<QApplication> application;
+};
+
+Application::Application(int& argc, char** argv) : native_(std::make_unique<Native>()) {
+  // A Wayland client cannot place itself at the screen's corner or above other windows: ask for
+  // X11, which a Wayland session offers through XWayland.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (usesX11()) requireDisplay();
+  qtHandler = qInstallMessageHandler(reportFatal);
+  QApplication::setApplicationName(kApplicationName);
+  QApplication::setApplicationVersion(kApplicationVersion);
+  QApplication::setDesktopFileName(kApplicationName);
+  native_->application = std::make_unique<QApplication>(argc, argv);
+}
+
+Application::~Application() {
+  // Forms hold widgets, which must go before the application object.
+  DefaultInstances::destroyAll();
+}
+
+int Application::exec() { return native_->application->exec(); }
+
+}  // namespace lightstring

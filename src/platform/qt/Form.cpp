@@ -1,0 +1,53 @@
+// Forms on Qt widgets: loading, showing, the picture and the events.
+#include "platform/Form.h"
+
+#include "FormWindow.h"
+#include "NativeTypes.h"
+#include "platform/HandlerReport.h"
+
+namespace lightstring {
+
+Form::Form(FormDesign design)
+    : design_(std::move(design)),
+      window_(std::make_unique<FormWindow>(*this, design_)),
+      container_(std::make_unique<NativeContainer>(NativeContainer{window_.get()})) {}
+
+Form::~Form() = default;
+
+void Form::Show() {
+  if (!loaded_) raiseLoad();
+  window_->show();
+}
+
+bool Form::isVisible() const { return window_->isVisible(); }
+
+void Form::setPicture(const Picture& picture) {
+  const QRect oldArea(0, 0, picture_.width(), picture_.height());
+  picture_ = picture;
+  window_->update(oldArea | QRect(0, 0, picture_.width(), picture_.height()));
+}
+
+WindowHandle Form::hWnd() const { return {window_.get()}; }
+
+NativeContainer& Form::nativeContainer() { return *container_; }
+
+void Form::unload() {
+  if (!loaded_) return;
+  raiseUnload();
+  loaded_ = false;
+}
+
+void Form::raiseLoad() {
+  loaded_ = true;
+  raise("Form_Load", &Form::Form_Load);
+}
+void Form::raisePaint() { raise("Form_Paint", &Form::Form_Paint); }
+void Form::raiseDeactivate() { raise("Form_Deactivate", &Form::Form_Deactivate); }
+void Form::raiseLostFocus() { raise("Form_LostFocus", &Form::Form_LostFocus); }
+void Form::raiseUnload() { raise("Form_Unload", &Form::Form_Unload); }
+
+void Form::raise(const char* event, void (Form::*handler)()) {
+  runHandler(design_.name + "." + event, [this, handler] { (this->*handler)(); });
+}
+
+}  // namespace lightstring

@@ -1,0 +1,95 @@
+// The Qt widget behind a form.
+#include "FormWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "NativeTypes.h"
+#include "X11Window.h"
+#include "platform/Form.h"
+
+namespace lightstring {
+namespace {
+
+Qt::WindowFlags flagsFor(const FormDesign& design) {
+  Qt::WindowFlags flags = Qt::Window;
+  if (design.borderStyle == BorderStyle::None) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (design.controlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (design.minButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (design.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  if (!design.acceptsFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+  return flags;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Form& form, const FormDesign& design) : QWidget(nullptr), form_(form) {
+  applyDesign(design);
+}
+
+void FormWindow::applyDesign(const FormDesign& design) {
+  setWindowFlags(flagsFor(design));
+  setWindowTitle(QString::fromStdString(design.caption));
+  // The picture covers its part of the window: only the rest needs the background filled.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (!design.acceptsFocus) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  const PixelRect& area = design.clientArea;
+  if (design.borderStyle == BorderStyle::FixedSingle) {
+    setFixedSize(area.width, area.height);
+  } else {
+    resize(area.width, area.height);
+  }
+  if (design.startUpPosition == StartUpPosition::CenterScreen) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect available = screen->availableGeometry();
+      move(available.center() - QPoint(area.width / 2, area.height / 2));
+    }
+  }
+  if (design.windowState == WindowState::Maximized) setWindowState(Qt::WindowMaximized);
+
+  // The native window must exist before the first show for its shape and window-manager hints.
+  winId();
+  if (!design.showInTaskbar) X11Window::skipTaskbarAndPager(*this);
+  X11Window::watchVisibility(*this);
+}
+
+bool FormWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate) form_.raiseDeactivate();
+  return QWidget::event(event);
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+  {
+    QPainter painter(this);
+    QRegion background = event->region();
+    if (const PictureImage* picture = form_.picture().image()) {
+      const QRect pictureRect(QPoint(0, 0), picture->image.size());
+      const QRect part = event->rect() & pictureRect;
+      painter.drawImage(part.topLeft(), picture->image, part, Qt::NoFormatConversion);
+      background -= pictureRect;
+    }
+    for (const QRect& rect : background) painter.fillRect(rect, palette().window());
+  }
+  form_.raisePaint();
+}
+
+void FormWindow::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  form_.raiseLostFocus();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  form_.unload();
+  event->accept();
+}
+
+}  // namespace lightstring

@@ -1,0 +1,49 @@
+// Placement and shape of a form's window on Qt, with X11's stacking through X11Window.
+#include "platform/WindowCalls.h"
+
+#include <QRegion>
+#include <QVector>
+#include <QWindow>
+
+#include "FormWindow.h"
+#include "X11Window.h"
+
+namespace lightstring {
+
+void setWindowPos(WindowHandle handle, InsertAfter, int x, int y, int cx, int cy,
+                  WindowPosFlags flags) {
+  FormWindow* window = handle.window;
+  if (!window) return;
+  if (flags.showWindow && window->isHidden()) window->show();
+  if (window->windowState() != Qt::WindowNoState) window->setWindowState(Qt::WindowNoState);
+  const QRect target(x, y, cx, cy);
+  if (window->geometry() != target) window->setGeometry(target);
+  if (!window->staysOnTopRequested()) {
+    X11Window::requestStaysOnTop(*window);
+    window->setStaysOnTopRequested();
+  }
+  // Raising never activates: it only restacks. It is sent only while something overlaps us.
+  if (!window->isUnobscured()) window->raise();
+}
+
+void setWindowRgn(WindowHandle handle, const std::optional<Region>& region, bool redraw) {
+  FormWindow* window = handle.window;
+  if (!window) return;
+  QRegion mask;
+  if (region) {
+    const std::vector<Rect> rects = region->rectangles();
+    QVector<QRect> qrects;
+    qrects.reserve(static_cast<qsizetype>(rects.size()));
+    for (const Rect& r : rects) qrects.append(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    mask.setRects(qrects.constData(), static_cast<int>(qrects.size()));
+    // An empty QRegion means "no shape" to Qt; a region with no pixels must hide the whole window,
+    // so it becomes a pixel outside it.
+    if (mask.isEmpty()) mask = QRegion(-1, -1, 1, 1);
+  }
+  // The window's own mask, not the widget's: the X shape is the same, and painting is not clipped
+  // to hundreds of rectangles on every repaint.
+  window->windowHandle()->setMask(mask);
+  if (redraw) window->update();
+}
+
+}  // namespace lightstring

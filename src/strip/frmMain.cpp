@@ -1,0 +1,74 @@
+// The light strip window: its design, load sequence, shape and placement rule.
+#include "frmMain.h"
+
+#include "platform/PictureShape.h"
+#include "platform/WindowCalls.h"
+
+namespace lightstring {
+namespace {
+
+constexpr PixelRect kDesignClientArea{8, 8, 800, 132};
+// The picture boxes' design places, in the form's client area.
+constexpr int kPicture1Top = 32;
+constexpr int kPicture2Top = 64;
+constexpr int kPicture3Top = 96;
+constexpr int kPictureBoxWidth = 850;
+constexpr int kPictureBoxHeight = 36;
+
+FormDesign design() {
+  FormDesign d;
+  d.name = "frmMain";
+  d.borderStyle = BorderStyle::None;
+  d.controlBox = false;
+  d.showInTaskbar = false;
+  d.acceptsFocus = false;
+  d.windowState = WindowState::Maximized;
+  d.startUpPosition = StartUpPosition::CenterScreen;
+  d.clientArea = kDesignClientArea;
+  return d;
+}
+
+PictureBoxDesign pictureBoxAt(int top, const Picture& picture, int tabIndex) {
+  return {{0, top, kPictureBoxWidth, kPictureBoxHeight}, picture, true, false, tabIndex};
+}
+
+}  // namespace
+
+frmMain::frmMain() : frmMain(StripPictures::draw()) {}
+
+// Picture3 shares the unlit picture's pixels with the form: nothing tells two equal pictures apart.
+frmMain::frmMain(const StripPictures& pictures)
+    : Form(design()),
+      Picture3(*this, pictureBoxAt(kPicture3Top, pictures.unlit, 3)),
+      Timer2(*this, false, kDesignInterval),
+      Timer1(*this, true, kDesignInterval),
+      Picture2(*this, pictureBoxAt(kPicture2Top, pictures.frameB, 2)),
+      Picture1(*this, pictureBoxAt(kPicture1Top, pictures.frameA, 1)) {
+  setPicture(pictures.unlit);
+}
+
+void frmMain::Form_Load() {
+  CommonDialog1.setColor(kColorKey);
+  ApplyShape();
+}
+
+void frmMain::ApplyShape() {
+  const Picture& picture = this->picture();
+  const std::int32_t colorKey = CommonDialog1.color();
+  ShapeRegion = BuildShapeRegion(picture, colorKey);
+  setWindowRgn(hWnd(), ShapeRegion, true);
+}
+
+void frmMain::Form_Paint() { applyPlacementRule(); }
+void frmMain::Form_Deactivate() { applyPlacementRule(); }
+void frmMain::Form_LostFocus() { applyPlacementRule(); }
+
+// The window system owns the applied region and takes it down with the window.
+void frmMain::Form_Unload() {}
+
+void frmMain::applyPlacementRule() {
+  setWindowPos(hWnd(), InsertAfter::TopMost, kLeft, kTop, kWidth, kHeight,
+               {.showWindow = true, .noActivate = true});
+}
+
+}  // namespace lightstring
