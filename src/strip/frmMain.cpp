@@ -45,6 +45,8 @@ frmMain::frmMain(const StripPictures& pictures)
       Picture2(*this, pictureBoxAt(kPicture2Top, pictures.frameB, 2)),
       Picture1(*this, pictureBoxAt(kPicture1Top, pictures.frameA, 1)) {
   setPicture(pictures.unlit);
+  Timer1.onTimer("frmMain.Timer1_Timer", [this] { Timer1_Timer(); });
+  Timer2.onTimer("frmMain.Timer2_Timer", [this] { Timer2_Timer(); });
 }
 
 void frmMain::Form_Load() {
@@ -65,6 +67,20 @@ void frmMain::Form_LostFocus() { applyPlacementRule(); }
 
 // The window system owns the applied region and takes it down with the window.
 void frmMain::Form_Unload() {}
+
+// The two timers hand the turn to each other. The shape stays: every frame has the outline of the
+// unlit picture.
+void frmMain::Timer1_Timer() {
+  setPicture(Picture1.picture());
+  Timer1.setEnabled(false);
+  Timer2.setEnabled(true);
+}
+
+void frmMain::Timer2_Timer() {
+  setPicture(Picture2.picture());
+  Timer2.setEnabled(false);
+  Timer1.setEnabled(true);
+}
 
 void frmMain::applyPlacementRule() {
   setWindowPos(hWnd(), InsertAfter::TopMost, kLeft, kTop, kWidth, kHeight,

@@ -37,6 +37,8 @@ class frmMain : public Form {
   void Form_Deactivate() override;
   void Form_LostFocus() override;
   void Form_Unload() override;
+  void Timer1_Timer();
+  void Timer2_Timer();
 
   // The controls, in the order the form stores them.
   PictureBox Picture3;  // the unlit picture again; read by nothing

@@ -15,9 +15,15 @@ namespace {
 constexpr std::int32_t kLongInterval = 5000;  // never ticks during a test
 constexpr int kElapse = 200;                  // long enough to tell a restart from a countdown
 
+FormDesign testDesign() {
+  FormDesign design;
+  design.name = "frmTest";
+  return design;
+}
+
 class TimerTest : public testing::Test {
  protected:
-  Form form{FormDesign{.name = "frmTest"}};
+  Form form{testDesign()};
 };
 
 TEST_F(TimerTest, DisabledTimerDoesNotCountDownAndEnablingStartsFromTheFullInterval) {

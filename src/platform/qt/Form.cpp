@@ -1,6 +1,8 @@
 // Forms on Qt widgets: loading, showing, the picture and the events.
 #include "platform/Form.h"
 
+#include <QWindow>
+
 #include "FormWindow.h"
 #include "NativeTypes.h"
 #include "platform/HandlerReport.h"
@@ -22,9 +24,13 @@ void Form::Show() {
 bool Form::isVisible() const { return window_->isVisible(); }
 
 void Form::setPicture(const Picture& picture) {
-  const QRect oldArea(0, 0, picture_.width(), picture_.height());
+  QRect changed = QRect(0, 0, picture_.width(), picture_.height()) |
+                  QRect(0, 0, picture.width(), picture.height());
   picture_ = picture;
-  window_->update(oldArea | QRect(0, 0, picture_.width(), picture_.height()));
+  // What lies outside the window's shape is never seen: it need not be drawn or sent.
+  const QRegion shape = window_->windowHandle()->mask();
+  if (!shape.isEmpty()) changed &= shape.boundingRect();
+  window_->update(changed);
 }
 
 WindowHandle Form::hWnd() const { return {window_.get()}; }
