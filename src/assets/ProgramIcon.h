@@ -1,0 +1,44 @@
+// ProgramIcon: the program's icon, a window seen at an angle, drawn by rule in three images.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "assets/IconImage.h"
+#include "assets/Rgb.h"
+
+namespace lightstring {
+
+// The standard 16-colour Windows palette, in the order that 4-bit bitmaps index it.
+inline constexpr std::array<Rgb, 16> kWindows16Palette{{
+    {0, 0, 0},        // black
+    {128, 0, 0},      // maroon
+    {0, 128, 0},      // green
+    {128, 128, 0},    // olive
+    {0, 0, 128},      // navy
+    {128, 0, 128},    // purple
+    {0, 128, 128},    // teal
+    {192, 192, 192},  // silver
+    {128, 128, 128},  // grey
+    {255, 0, 0},      // red
+    {0, 255, 0},      // lime
+    {255, 255, 0},    // yellow
+    {0, 0, 255},      // blue
+    {255, 0, 255},    // fuchsia
+    {0, 255, 255},    // cyan
+    {255, 255, 255},  // white
+}};
+
+inline constexpr std::array<Rgb, 2> kMonochromePalette{{{0, 0, 0}, {255, 255, 255}}};
+
+// The three images of the program icon, in this order: 32 x 32 at 1 bit per pixel (black and
+// white), 32 x 32 at 4 bits per pixel and 16 x 16 at 4 bits per pixel (both over
+// kWindows16Palette). Each shows a white sheet with a black outline whose top and bottom edges
+// step down toward the right, a cyan title band between black lines with a silver line under it,
+// silver inner corners where the bottom edge steps and a grey wedge of shadow to the right.
+// Pixels around the drawing are transparent and hold index 0. The 32 x 32 drawing covers columns
+// 5 to 28 and rows 6 to 26, the 16 x 16 one columns 2 to 14 and rows 3 to 13. In the 1-bit image
+// outline and shadow are black and everything else of the drawing white.
+std::vector<IconImage> programIcon();
+
+}  // namespace lightstring
