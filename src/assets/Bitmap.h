@@ -24,7 +24,8 @@ class Bitmap {
   Rgb at(int x, int y) const;
 
   // Paints column x, row y. A point outside the picture is ignored: that is how drawing clips, so
-  // callers may draw shapes that reach past the edges. Inline: every drawn pixel comes through here.
+  // callers may draw shapes that reach past the edges. Inline: every drawn pixel comes through
+  // here.
   void set(int x, int y, Rgb color) {
     if (contains(x, y)) pixels_[offsetOf(x, y)] = color;
   }
