@@ -1,6 +1,9 @@
 // The light strip window: its design, load sequence, shape and placement rule.
 #include "frmMain.h"
 
+#include "options/frmOptions.h"
+#include "platform/Conversions.h"
+#include "platform/DefaultInstance.h"
 #include "platform/PictureShape.h"
 #include "platform/WindowCalls.h"
 
@@ -52,6 +55,10 @@ frmMain::frmMain(const StripPictures& pictures)
 void frmMain::Form_Load() {
   CommonDialog1.setColor(kColorKey);
   ApplyShape();
+  frmOptions& options = defaultInstance<frmOptions>();
+  options.Show();
+  Timer1.setInterval(CLng(options.Text1.text()));
+  Timer2.setInterval(CLng(options.Text1.text()));
 }
 
 void frmMain::ApplyShape() {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "platform/DefaultInstance.h"
 #include "platform/PictureShape.h"
 
 namespace lightstring {
@@ -16,6 +17,8 @@ constexpr std::int64_t kUnlitShapePixels = 6236;
 
 class frmMainTest : public testing::Test {
  protected:
+  // Loading shows the options window's default instance: it goes after every test.
+  void TearDown() override { DefaultInstances::destroyAll(); }
   frmMain form;
 };
 
@@ -63,7 +66,10 @@ TEST_F(frmMainTest, LoadSetsTheColourKeyAndCutsTheWindowToTheUnlitOutline) {
 
 TEST_F(frmMainTest, ShownWindowIsPlacedAtTheTopLeftCornerAtItsSize) {
   form.Show();
-  QWidget* window = QApplication::topLevelWidgets().value(0);
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowTitle().isEmpty()) window = w;
+  }
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   QTest::qWait(50);

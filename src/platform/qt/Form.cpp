@@ -5,6 +5,7 @@
 
 #include "FormWindow.h"
 #include "NativeTypes.h"
+#include "TabOrder.h"
 #include "platform/HandlerReport.h"
 
 namespace lightstring {
@@ -17,7 +18,10 @@ Form::Form(FormDesign design)
 Form::~Form() = default;
 
 void Form::Show() {
-  if (!loaded_) raiseLoad();
+  if (!loaded_) {
+    TabOrder::apply(*window_);
+    raiseLoad();
+  }
   window_->show();
 }
 

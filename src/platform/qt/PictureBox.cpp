@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "NativeTypes.h"
+#include "TabOrder.h"
 #include "platform/Form.h"
 
 namespace lightstring {
@@ -43,6 +44,7 @@ PictureBox::PictureBox(ControlParent& parent, PictureBoxDesign design)
   native_->frame = frame;
   if (design.sunkenBorder) frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   frame->setFocusPolicy(Qt::TabFocus);
+  TabOrder::setTabIndex(*frame, design.tabIndex);
   PixelRect rect = design.rect;
   if (design.autoSize && !picture_.isNull()) {
     const int border = 2 * frame->frameWidth();

@@ -1,0 +1,103 @@
+// Labels, text boxes, buttons and sliders on Qt widgets.
+#include "platform/Controls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+
+#include "NativeTypes.h"
+#include "TabOrder.h"
+#include "platform/HandlerReport.h"
+
+namespace lightstring {
+
+struct ControlWidget {
+  QPointer<QWidget> widget;  // null once the form's window has taken it down
+};
+
+namespace {
+
+template <class WidgetType>
+std::unique_ptr<ControlWidget> place(WidgetType* widget, const ControlDesign& design) {
+  const PixelRect& r = design.rect;
+  widget->setGeometry(r.left, r.top, r.width, r.height);
+  TabOrder::setTabIndex(*widget, design.tabIndex);
+  auto native = std::make_unique<ControlWidget>();
+  native->widget = widget;
+  return native;
+}
+
+template <class WidgetType>
+WidgetType* as(const std::unique_ptr<ControlWidget>& native) {
+  return static_cast<WidgetType*>(native->widget.data());
+}
+
+}  // namespace
+
+Control::Control(std::unique_ptr<ControlWidget> native) : native_(std::move(native)) {}
+Control::~Control() { delete native_->widget.data(); }
+
+Label::Label(ControlParent& parent, const ControlDesign& design, const std::string& caption,
+             Alignment alignment)
+    : Control(place(new QLabel(QString::fromStdString(caption), parent.nativeContainer().widget),
+                    design)) {
+  as<QLabel>(native_)->setAlignment(
+      (alignment == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+}
+
+void Label::setCaption(const std::string& caption) {
+  as<QLabel>(native_)->setText(QString::fromStdString(caption));
+}
+
+std::string Label::caption() const { return as<QLabel>(native_)->text().toStdString(); }
+
+TextBox::TextBox(ControlParent& parent, const ControlDesign& design, const std::string& text)
+    : Control(place(new QLineEdit(QString::fromStdString(text), parent.nativeContainer().widget),
+                    design)) {}
+
+void TextBox::setText(const std::string& text) {
+  as<QLineEdit>(native_)->setText(QString::fromStdString(text));
+}
+
+std::string TextBox::text() const { return as<QLineEdit>(native_)->text().toStdString(); }
+
+CommandButton::CommandButton(ControlParent& parent, const ControlDesign& design,
+                             const std::string& caption)
+    : Control(place(new QPushButton(QString::fromStdString(caption), parent.nativeContainer().widget),
+                    design)) {
+  as<QPushButton>(native_)->setAutoDefault(false);
+  as<QPushButton>(native_)->setDefault(false);
+}
+
+void CommandButton::onClick(std::string handlerName, std::function<void()> handler) {
+  QObject::connect(as<QPushButton>(native_), &QPushButton::clicked,
+                   [name = std::move(handlerName), handler = std::move(handler)] {
+                     runHandler(name, handler);
+                   });
+}
+
+Slider::Slider(ControlParent& parent, const ControlDesign& design, const SliderSettings& settings)
+    : Control(place(new QSlider(Qt::Horizontal, parent.nativeContainer().widget), design)) {
+  QSlider* slider = as<QSlider>(native_);
+  slider->setRange(settings.min, settings.max);
+  slider->setValue(settings.value);
+  slider->setSingleStep(settings.smallChange);
+  slider->setPageStep(settings.largeChange);
+  slider->setTickInterval(settings.tickFrequency);
+  slider->setTickPosition(QSlider::TicksBelow);
+  slider->setFocusPolicy(Qt::StrongFocus);
+}
+
+std::int32_t Slider::value() const { return as<QSlider>(native_)->value(); }
+void Slider::setValue(std::int32_t value) { as<QSlider>(native_)->setValue(value); }
+
+void Slider::onChange(std::string handlerName, std::function<void()> handler) {
+  QObject::connect(as<QSlider>(native_), &QSlider::valueChanged,
+                   [name = std::move(handlerName), handler = std::move(handler)] {
+                     runHandler(name, handler);
+                   });
+}
+
+}  // namespace lightstring
