@@ -2,8 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "DefaultInstance.h"
+#include "assets/IconImage.h"
 
 namespace lightstring {
 
@@ -16,6 +18,9 @@ class Application {
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
+
+  // The icon of every window of the program, from its images of several sizes.
+  void setIcon(std::span<const IconImage> images);
 
   // Loads and shows the start-up form's default instance, then runs the event loop until no form
   // is left. Returns the exit status.

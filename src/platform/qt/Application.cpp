@@ -5,6 +5,9 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,6 +72,22 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
 Application::~Application() {
   // Forms hold widgets, which must go before the application object.
   DefaultInstances::destroyAll();
+}
+
+void Application::setIcon(std::span<const IconImage> images) {
+  QIcon icon;
+  for (const IconImage& image : images) {
+    QImage pixels(image.width(), image.height(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const Rgb c = image.colorAt(x, y);
+        pixels.setPixel(x, y, image.transparentAt(x, y) ? qRgba(0, 0, 0, 0)
+                                                        : qRgb(c.red, c.green, c.blue));
+      }
+    }
+    icon.addPixmap(QPixmap::fromImage(pixels));
+  }
+  QApplication::setWindowIcon(icon);
 }
 
 int Application::exec() { return native_->application->exec(); }
