@@ -24,10 +24,11 @@ Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=":$display"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xsetroot -solid '#3a6ea5'
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
+# After the window manager: it paints the root when it starts.
+xsetroot -solid '#3a6ea5'
 
 "$program" &
 pids+=($!)
