@@ -1,0 +1,66 @@
+// Tests of RegionTable, the builder's region operations over memory.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ShapePrinters.h"
+#include "shape/Rect.h"
+#include "shape/Region.h"
+#include "shape/RegionTable.h"
+
+namespace lightstring {
+namespace {
+
+TEST(RegionTableTest, ARegionNeverCutIsItsRectangle) {
+  RegionTable table;
+  const RegionTable::Handle handle = table.createRectRgn(1, 2, 5, 6);
+  EXPECT_EQ(table.take(handle), Region::rectangle(1, 2, 5, 6));
+}
+
+TEST(RegionTableTest, CombineSubtractsTheRunFromTheWorkingRegion) {
+  RegionTable table;
+  RegionTable::Handle working = table.createRectRgn(0, 0, 4, 2);
+  RegionTable::Handle run = table.createRectRgn(1, 0, 3, 1);
+  table.combineRgnDiff(working, run);
+  table.deleteObject(run);
+  RegionTable::Handle second = table.createRectRgn(0, 1, 1, 2);
+  table.combineRgnDiff(working, second);
+  table.deleteObject(second);
+
+  EXPECT_EQ(table.take(working).rectangles(),
+            (std::vector<Rect>{{0, 0, 1, 1}, {3, 0, 4, 1}, {1, 1, 4, 2}}));
+}
+
+TEST(RegionTableTest, ACutRegionCanBeSubtractedWholeAndFromItself) {
+  RegionTable table;
+  RegionTable::Handle ring = table.createRectRgn(0, 0, 3, 3);
+  RegionTable::Handle hole = table.createRectRgn(1, 1, 2, 2);
+  table.combineRgnDiff(ring, hole);
+  RegionTable::Handle bar = table.createRectRgn(0, 1, 3, 2);
+  table.combineRgnDiff(bar, ring);
+  RegionTable::Handle self = ring;
+  table.combineRgnDiff(ring, self);
+
+  EXPECT_EQ(table.take(bar), Region::rectangle(1, 1, 2, 2));
+  EXPECT_TRUE(table.take(ring).isEmpty());
+}
+
+TEST(RegionTableTest, AReusedHandleKeepsNothingOfItsLastRegion) {
+  RegionTable table;
+  RegionTable::Handle first = table.createRectRgn(0, 0, 8, 8);
+  RegionTable::Handle cut = table.createRectRgn(2, 2, 4, 4);
+  table.combineRgnDiff(first, cut);
+  table.deleteObject(cut);
+  table.deleteObject(first);
+
+  RegionTable::Handle reused = table.createRectRgn(10, 10, 12, 11);
+  RegionTable::Handle run = table.createRectRgn(10, 10, 11, 11);
+  table.combineRgnDiff(reused, run);
+  EXPECT_EQ(table.take(reused), Region::rectangle(11, 10, 12, 11));
+
+  RegionTable::Handle again = table.createRectRgn(0, 0, 1, 1);
+  EXPECT_EQ(table.take(again), Region::rectangle(0, 0, 1, 1));
+}
+
+}  // namespace
+}  // namespace lightstring
