@@ -65,18 +65,6 @@ std::int32_t CLng(std::string_view text) {
 
 double CDbl(std::string_view text) { return parseNumeral(text, true); }
 
-std::int16_t CInt(std::int32_t value) {
-  if (value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
-    throw RuntimeError::overflow();
-  }
-  return static_cast<std::int16_t>(value);
-}
-
 std::string CStr(std::int16_t value) { return std::to_string(value); }
-
-std::int16_t addInteger16(std::int16_t a, std::int16_t b) {
-  return CInt(static_cast<std::int32_t>(a) + static_cast<std::int32_t>(b));
-}
 
 }  // namespace lightstring

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "RuntimeError.h"
+
 namespace lightstring {
 
 // Text to a 32-bit integer. Accepts surrounding blanks, a sign, decimal digits and an optional
@@ -18,12 +20,18 @@ std::int32_t CLng(std::string_view text);
 double CDbl(std::string_view text);
 
 // A 32-bit integer to 16 bits. Throws RuntimeError::overflow() outside -32768 to 32767.
-std::int16_t CInt(std::int32_t value);
+// Inline: the shape builder converts and adds on every pixel it steps over.
+inline std::int16_t CInt(std::int32_t value) {
+  if (value < -32768 || value > 32767) throw RuntimeError::overflow();
+  return static_cast<std::int16_t>(value);
+}
 
 // A 16-bit integer as decimal text: "-32768" to "32767", no blanks.
 std::string CStr(std::int16_t value);
 
 // a + b for the 16-bit counters: throws RuntimeError::overflow() when the sum leaves 16 bits.
-std::int16_t addInteger16(std::int16_t a, std::int16_t b);
+inline std::int16_t addInteger16(std::int16_t a, std::int16_t b) {
+  return CInt(static_cast<std::int32_t>(a) + static_cast<std::int32_t>(b));
+}
 
 }  // namespace lightstring
