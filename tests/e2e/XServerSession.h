@@ -1,0 +1,105 @@
+// A private X server (Xvfb) on a free display, with a window manager (openbox) and a desktop of
+// one known colour, for as long as the object lives.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Rgb.h"
+
+namespace lightstring::e2e {
+
+class TemporaryDirectory;
+class WindowInspector;
+class XConnection;
+
+using namespace std::chrono_literals;
+
+// A colour the ornament never draws: wherever a capture shows it, the desktop shows through.
+constexpr Rgb kDesktopColour{0x5A, 0x3C, 0x78};
+
+struct XServerOptions {
+  int width = 1280;
+  int height = 1024;
+  bool windowManager = true;
+  // Xvfb -fbdir: the screen also kept as an XWD file (see XServerSession::framebufferFile).
+  bool framebufferFile = false;
+  // Xvfb draws the pointer into its framebuffer (not into XGetImage captures); off by default,
+  // so the framebuffer file holds only what windows draw.
+  bool drawPointer = false;
+  Rgb desktop = kDesktopColour;
+  // Display numbers tried, from the first up; high, to stay clear of real sessions.
+  int firstDisplay = 90;
+  int lastDisplay = 189;
+  // False only to exercise the retry when Xvfb itself finds the display taken.
+  bool skipDisplaysInUse = true;
+  std::chrono::milliseconds startTimeout = 10s;
+};
+
+class XServerSession {
+ public:
+  // Starts Xvfb on the first free display (a display whose socket or lock file exists is
+  // skipped; one that another server takes meanwhile is retried on the next number), paints the
+  // desktop, then starts the window manager if asked. Throws std::runtime_error when no server
+  // or no window manager came up within the options' timeout.
+  explicit XServerSession(const XServerOptions& options = {});
+  // Ends the window manager, then the server (SIGTERM, a bounded wait, then SIGKILL), and
+  // removes the temporary directory: the processes it started and nothing else.
+  ~XServerSession();
+
+  XServerSession(const XServerSession&) = delete;
+  XServerSession& operator=(const XServerSession&) = delete;
+
+  int displayNumber() const { return displayNumber_; }
+  // ":93"
+  std::string displayName() const;
+  int width() const { return options_.width; }
+  int height() const { return options_.height; }
+  Rgb desktopColour() const { return options_.desktop; }
+  const std::filesystem::path& temporaryDirectory() const;
+  // The XWD file of the screen when started with framebufferFile, else nullopt.
+  std::optional<std::filesystem::path> framebufferFile() const;
+
+  ChildProcess& server() { return *server_; }
+  // Null while no window manager of ours runs.
+  ChildProcess* windowManager() { return windowManager_.get(); }
+  // Whether an EWMH window manager is running on the display (ours or anybody's).
+  bool hasWindowManager() const;
+
+  // Starts openbox with a configuration of our own and waits until it manages new windows.
+  // Throws std::runtime_error when it does not within the start timeout; does nothing while
+  // ours runs.
+  void startWindowManager();
+  // SIGTERM, so openbox hands its clients back to the root, then waits until it is gone.
+  void stopWindowManager();
+  // SIGKILL: openbox leaves without clean-up; the server gives its clients back to the root.
+  void killWindowManager();
+  void restartWindowManager();
+
+  // Starts `program` with DISPLAY set to this display, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+  // removed (so a Qt program talks X to this server), then `extraEnvironment` applied on top.
+  ChildProcess launchProgram(const std::string& program, const std::vector<std::string>& args = {},
+                             const EnvironmentChanges& extraEnvironment = {}) const;
+
+ private:
+  bool tryDisplay(int number);
+  void paintDesktop();
+  void waitForWindowManager(bool running);
+  bool windowManagerManagesWindows();
+  std::filesystem::path writeWindowManagerConfig() const;
+
+  XServerOptions options_;
+  std::unique_ptr<TemporaryDirectory> directory_;
+  int displayNumber_ = -1;
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<XConnection> connection_;
+  std::unique_ptr<WindowInspector> inspector_;
+  std::unique_ptr<ChildProcess> windowManager_;
+};
+
+}  // namespace lightstring::e2e
