@@ -1,0 +1,76 @@
+// The light string's pictures as the screen should show them.
+#include "LightStringFrames.h"
+
+#include <stdexcept>
+
+#include "assets/LightString.h"
+
+namespace lightstring::e2e {
+namespace {
+
+constexpr int kWindowWidth = 1000;
+constexpr int kWindowHeight = 50;
+constexpr int kDrawnRows = 28;  // rows 28 to 35 of the pictures are white
+
+std::vector<Rgb> pixelsOf(const Bitmap& bitmap) {
+  std::vector<Rgb> pixels;
+  for (const lightstring::Rgb& p : bitmap.pixels()) pixels.push_back({p.red, p.green, p.blue});
+  return pixels;
+}
+
+}  // namespace
+
+std::string nameOf(Frame frame) {
+  switch (frame) {
+    case Frame::Desktop: return "desktop";
+    case Frame::Unlit: return "unlit";
+    case Frame::A: return "A";
+    case Frame::B: return "B";
+    case Frame::Mixed: return "mixed";
+  }
+  return "?";
+}
+
+LightStringFrames::LightStringFrames()
+    : outline_(kWindowWidth, kWindowHeight),
+      unlit_(pixelsOf(unlitPicture())),
+      a_(pixelsOf(frameA())),
+      b_(pixelsOf(frameB())) {
+  for (int y = 0; y < kLightStringHeight; ++y) {
+    for (int x = 0; x < kLightStringWidth; ++x) {
+      const Rgb p = unlit_[static_cast<std::size_t>(y * kLightStringWidth + x)];
+      if (!(p == Rgb{255, 255, 255})) outline_.set(x, y);
+    }
+  }
+}
+
+Rgb LightStringFrames::colour(Frame frame, int x, int y) const {
+  const auto i = static_cast<std::size_t>(y * kLightStringWidth + x);
+  switch (frame) {
+    case Frame::Unlit: return unlit_.at(i);
+    case Frame::A: return a_.at(i);
+    case Frame::B: return b_.at(i);
+    default: throw std::logic_error("no picture for this frame");
+  }
+}
+
+Frame LightStringFrames::classify(const ScreenImage& capture, Rgb desktop) const {
+  bool unlit = true, a = true, b = true, bare = true;
+  for (int y = 0; y < kDrawnRows; ++y) {
+    for (int x = 0; x < kLightStringWidth; ++x) {
+      if (!outline_.contains(x, y)) continue;
+      const Rgb seen = capture.pixel(x, y);
+      const auto i = static_cast<std::size_t>(y * kLightStringWidth + x);
+      unlit = unlit && seen == unlit_[i];
+      a = a && seen == a_[i];
+      b = b && seen == b_[i];
+      bare = bare && seen == desktop;
+    }
+  }
+  if (unlit) return Frame::Unlit;
+  if (a) return Frame::A;
+  if (b) return Frame::B;
+  return bare ? Frame::Desktop : Frame::Mixed;
+}
+
+}  // namespace lightstring::e2e

@@ -1,0 +1,144 @@
+// The light strip window as a user sees and clicks it: place, shape, pixels, clicks, focus,
+// stacking.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "RunningProgram.h"
+#include "TestWindow.h"
+#include "Wait.h"
+
+namespace lightstring::e2e {
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(5);
+// A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
+// bulb 1's body.
+constexpr int kCutOutX = 16, kCutOutY = 30;
+constexpr int kBulbX = 16, kBulbY = 20;
+
+class StripTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { session = new XServerSession(); }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+
+  void SetUp() override {
+    // The window beneath: whatever lies under the strip, to tell where clicks land.
+    beneath = std::make_unique<TestWindow>(session->displayName(),
+                                           TestWindowOptions{.geometry = {0, 0, 1100, 200},
+                                                             .colour = session->desktopColour(),
+                                                             .title = "beneath"});
+    program = std::make_unique<RunningProgram>(*session);
+    ASSERT_TRUE(program->waitForPlacement(kSettle))
+        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+  }
+  void TearDown() override {
+    program.reset();
+    beneath.reset();
+  }
+
+  static XServerSession* session;
+  std::unique_ptr<TestWindow> beneath;
+  std::unique_ptr<RunningProgram> program;
+};
+
+XServerSession* StripTest::session = nullptr;
+
+TEST_F(StripTest, ShapeIsExactlyTheDrawnPixelsAndInputNoMore) {
+  const PixelMask bounding = program->inspector.shapeMask(program->strip, ShapeKind::Bounding);
+  const PixelMask input = program->inspector.shapeMask(program->strip, ShapeKind::Input);
+  EXPECT_EQ(bounding.count(), 6236);
+  EXPECT_EQ(bounding, program->frames.outline());
+  // The server clips the input region by the bounding shape: what takes clicks is both.
+  const PixelMask takesClicks = input.minus(input.minus(bounding));
+  EXPECT_EQ(takesClicks, program->frames.outline());
+}
+
+TEST_F(StripTest, ScreenShowsThePicturesPixelsAndTheDesktopElsewhere) {
+  const ScreenImage screen = ScreenImage::capture(program->x, {0, 0, 1000, 50});
+  const Frame shown = program->frames.classify(screen, session->desktopColour());
+  ASSERT_TRUE(shown == Frame::Unlit || shown == Frame::A || shown == Frame::B) << nameOf(shown);
+  int wrong = 0;
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 1000; ++x) {
+      const Rgb expected = program->frames.outline().contains(x, y)
+                               ? program->frames.colour(shown, x, y)
+                               : session->desktopColour();
+      if (!(screen.pixel(x, y) == expected)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels that are neither the picture nor the desktop (" << nameOf(shown)
+                      << " shown)";
+}
+
+TEST_F(StripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheStrip) {
+  beneath->clearLog();
+  program->input.click(kCutOutX, kCutOutY);
+  EXPECT_TRUE(beneath->waitFor([](const TestWindowLog& log) { return !log.buttonPresses.empty(); },
+                               std::chrono::seconds(3)));
+  beneath->clearLog();
+  program->input.click(kBulbX, kBulbY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(beneath->log().buttonPresses.empty()) << "a click on a bulb reached the desktop";
+  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
+  EXPECT_NE(program->inspector.activeWindow().value_or(None), program->strip);
+}
+
+TEST_F(StripTest, StaysOffTheTaskBarAndPagerAndAboveNormalWindows) {
+  for (const char* state :
+       {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
+    SCOPED_TRACE(state);
+    EXPECT_TRUE(program->inspector.hasNetWmState(program->strip, state));
+  }
+}
+
+TEST_F(StripTest, ReturnsAboveAnotherTopMostWindowAtItsNextRepaint) {
+  TestWindow cover(session->displayName(),
+                   {.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
+  ASSERT_TRUE(waitUntil([&] { return program->inspector.isAbove(cover.id(), program->strip); },
+                        std::chrono::seconds(3)))
+      << "the cover never got above the strip";
+  // The strip repaints at its next blink and puts itself back on top.
+  EXPECT_TRUE(waitUntil([&] { return program->inspector.isAbove(program->strip, cover.id()); },
+                        std::chrono::seconds(3)));
+}
+
+TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
+  const struct {
+    const char* name;
+    MoveMethod method;
+    Rect to;
+  } cases[] = {{"moved", MoveMethod::XMoveResize, {200, 300, 1000, 50}},
+               {"resized", MoveMethod::XMoveResize, {0, 0, 400, 120}},
+               {"moved by a pager", MoveMethod::NetMoveResize, {50, 80, 700, 60}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    program->actions.moveResize(program->strip, c.to, c.method);
+    EXPECT_TRUE(program->waitForPlacement(std::chrono::seconds(3)))
+        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+  }
+}
+
+TEST(StripWithoutDisplayTest, ReportsOneLineAndExitsWithStatusOne) {
+  const struct {
+    const char* name;
+    std::optional<std::string> display;
+  } cases[] = {{"no DISPLAY", std::nullopt}, {"a display nobody serves", ":239"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildProcess child = ChildProcess::launch(LIGHTSTRING_PROGRAM, {}, {{"DISPLAY", c.display}});
+    const auto status = child.waitForExit(std::chrono::seconds(10));
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(status->exitedWith(1)) << *status;
+    EXPECT_FALSE(status->coreDumped);
+    const std::string error = child.standardError();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(error.rfind("lightstring: ", 0), 0u) << error;
+  }
+}
+
+}  // namespace
+}  // namespace lightstring::e2e
