@@ -61,7 +61,13 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
   // A Wayland client cannot place itself at the screen's corner or above other windows: ask for
   // X11, which a Wayland session offers through XWayland.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (usesX11()) requireDisplay();
+  if (usesX11()) {
+    requireDisplay();
+  } else if (qgetenv("QT_QPA_PLATFORM").startsWith("wayland")) {
+    std::fprintf(stderr,
+                 "lightstring: on Wayland the lights may not stay at the top-left corner or above "
+                 "other windows; unset QT_QPA_PLATFORM to run through XWayland\n");
+  }
   qtHandler = qInstallMessageHandler(reportFatal);
   QApplication::setApplicationName(kApplicationName);
   QApplication::setApplicationVersion(kApplicationVersion);

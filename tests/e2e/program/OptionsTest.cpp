@@ -13,6 +13,7 @@ namespace lightstring::e2e {
 namespace {
 
 constexpr auto kWatch = std::chrono::milliseconds(2500);
+constexpr auto kBetweenClicks = std::chrono::milliseconds(150);
 
 class OptionsTest : public testing::Test {
  protected:
@@ -29,8 +30,13 @@ class OptionsTest : public testing::Test {
         std::chrono::seconds(3)));
   }
 
-  // Points of the options window, from its client area's top-left corner.
-  void clickAt(int x, int y) { program->input.click(client.x + x, client.y + y); }
+  // Points of the options window, from its client area's top-left corner. A person's clicks on
+  // two controls are never a millisecond apart; synthetic ones that close were seen to lose the
+  // second click now and then on a loaded machine, so each click is followed by a short pause.
+  void clickAt(int x, int y) {
+    program->input.click(client.x + x, client.y + y);
+    std::this_thread::sleep_for(kBetweenClicks);
+  }
   // The slider's channel near its right end and its left end (the slider sits inside its frame's
   // border, its channel above the tick marks), and the middle of the button.
   void clickChannelRight() { clickAt(10 + 85, 26 + 12); }

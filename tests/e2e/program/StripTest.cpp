@@ -2,9 +2,11 @@
 // stacking.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 #include "RunningProgram.h"
+#include "assets/ProgramIcon.h"
 #include "TestWindow.h"
 #include "Wait.h"
 
@@ -119,6 +121,57 @@ TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
     program->actions.moveResize(program->strip, c.to, c.method);
     EXPECT_TRUE(program->waitForPlacement(std::chrono::seconds(3)))
         << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+  }
+}
+
+// _NET_WM_ICON holds images as width, height, then width x height ARGB values, one after another.
+std::map<int, PixelMask> iconMasks(const std::vector<unsigned long>& words) {
+  std::map<int, PixelMask> masks;
+  for (std::size_t i = 0; i + 2 <= words.size();) {
+    const int width = static_cast<int>(words[i]);
+    const int height = static_cast<int>(words[i + 1]);
+    i += 2;
+    PixelMask mask(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x, ++i) {
+        if (i < words.size() && (words[i] >> 24) != 0) mask.set(x, y);
+      }
+    }
+    masks.emplace(width, mask);
+  }
+  return masks;
+}
+
+TEST_F(StripTest, BothWindowsCarryTheProgramsNameClassAndIcon) {
+  std::map<int, PixelMask> expected;
+  for (const IconImage& image : programIcon()) {
+    PixelMask mask(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (!image.transparentAt(x, y)) mask.set(x, y);
+      }
+    }
+    expected.insert_or_assign(image.width(), mask);
+  }
+  const struct {
+    const char* name;
+    Window window;
+    const char* title;
+  } windows[] = {{"strip", program->strip, "lightstring"}, {"options", program->options, "Options"}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NE(w.window, None);
+    const auto wmClass = program->inspector.wmClass(w.window);
+    ASSERT_TRUE(wmClass);
+    EXPECT_EQ(wmClass->first, "lightstring");
+    EXPECT_EQ(wmClass->second, "lightstring");
+    EXPECT_EQ(program->inspector.title(w.window), w.title);
+    const std::map<int, PixelMask> icons =
+        iconMasks(program->inspector.cardinals(w.window, "_NET_WM_ICON"));
+    ASSERT_EQ(icons.count(16), 1u);
+    ASSERT_EQ(icons.count(32), 1u);
+    EXPECT_EQ(icons.at(16), expected.at(16));
+    EXPECT_EQ(icons.at(32), expected.at(32));
   }
 }
 
