@@ -18,9 +18,9 @@ class frmOptions : public Form {
   Label Label1;
   PictureBox Picture1;  // holds Slider1 inside its sunken border
   Slider Slider1;
-  Label Label2;         // the speed's name
+  Label Label2;  // the speed's name
   CommandButton Command1;
-  TextBox Text1;        // the interval text, below the visible part of the window
+  TextBox Text1;  // the interval text, below the visible part of the window
 };
 
 }  // namespace lightstring

@@ -55,7 +55,7 @@ class Form : public ControlParent {
   virtual void Form_Unload() {}
 
  private:
-  void raise(const char* event, void (Form::*handler)());
+  void raiseEvent(const char* event, void (Form::*handler)());
 
   FormDesign design_;
   Picture picture_;

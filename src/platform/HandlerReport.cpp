@@ -14,8 +14,8 @@ bool runHandler(std::string_view handlerName, const std::function<void()>& handl
     return true;
   } catch (const RuntimeError& error) {
     const std::string name(handlerName);
-    std::fprintf(stderr, "lightstring: run-time error %d (%s) in %s\n", error.number(), error.what(),
-                 name.c_str());
+    std::fprintf(stderr, "lightstring: run-time error %d (%s) in %s\n", error.number(),
+                 error.what(), name.c_str());
     std::fflush(stderr);
     return false;
   }

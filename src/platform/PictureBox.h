@@ -10,8 +10,8 @@
 namespace lightstring {
 
 struct PictureBoxDesign {
-  PixelRect rect;        // the outer frame, in the parent's client coordinates
-  Picture picture;       // shown at the top-left of its inside
+  PixelRect rect;         // the outer frame, in the parent's client coordinates
+  Picture picture;        // shown at the top-left of its inside
   bool autoSize = false;  // the box takes the size of its picture
   bool sunkenBorder = false;
   int tabIndex = 0;

@@ -36,12 +36,11 @@ class Timer {
   // Milliseconds until the next tick; -1 when the timer is not counting down.
   int remainingTime() const;
 
-  // Raises the Timer event now, as a tick would: for tests that drive the cycle by hand.
-  void tick();
-
  private:
   struct Native;
   void restart();
+  // Raises the Timer event: what the countdown does when it runs out.
+  void tick();
 
   bool enabled_;
   std::int32_t interval_;

@@ -44,8 +44,8 @@ class frmMain : public Form {
   PictureBox Picture3;  // the unlit picture again; read by nothing
   Timer Timer2;
   Timer Timer1;
-  PictureBox Picture2;  // frame B
-  PictureBox Picture1;  // frame A
+  PictureBox Picture2;         // frame B
+  PictureBox Picture1;         // frame A
   CommonDialog CommonDialog1;  // holds the colour key
 
   // The region last applied as the window's shape; empty when the window has none.

@@ -1,7 +1,5 @@
 // The options window, driven through real (simulated) input: the slider names the speed, "Apply"
 // hands its interval to the strip's timers.
-#include "options/frmOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +10,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include "options/frmOptions.h"
 #include "platform/DefaultInstance.h"
 #include "strip/frmMain.h"
 
@@ -51,8 +50,8 @@ class frmOptionsTest : public testing::Test {
     option.sliderValue = slider->value();
     option.tickPosition = slider->tickPosition();
     option.tickInterval = slider->tickInterval();
-    const QRect groove =
-        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                         QStyle::SC_SliderGroove, slider);
     const QPoint at(towardsMax ? groove.right() - 12 : groove.left() + 2, groove.center().y());
     ASSERT_EQ(slider->style()->hitTestComplexControl(QStyle::CC_Slider, &option, at, slider),
               QStyle::SC_SliderGroove);
@@ -106,8 +105,11 @@ TEST_F(frmOptionsTest, EachPositionNamesItsSpeedAndInterval) {
     int position;
     const char* name;
     const char* interval;
-  } cases[] = {{5, "Very Fast", "100"}, {4, "Fast", "200"},       {3, "Medium", "300"},
-               {2, "Slow", "400"},      {1, "Very Slow", "500"}};
+  } cases[] = {{5, "Very Fast", "100"},
+               {4, "Fast", "200"},
+               {3, "Medium", "300"},
+               {2, "Slow", "400"},
+               {1, "Very Slow", "500"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     moveSliderTo(c.position);
@@ -211,7 +213,8 @@ TEST(frmOptionsLoadTest, IntervalTextThatIsNoNumberIsReportedAndTheStripStillSho
   frmMain& strip = defaultInstance<frmMain>();
   strip.Show();
   const std::string report = testing::internal::GetCapturedStderr();
-  EXPECT_NE(report.find("run-time error 13 (Type mismatch) in frmMain.Form_Load"), std::string::npos)
+  EXPECT_NE(report.find("run-time error 13 (Type mismatch) in frmMain.Form_Load"),
+            std::string::npos)
       << report;
   EXPECT_TRUE(strip.isVisible());
   EXPECT_TRUE(strip.ShapeRegion.has_value()) << "the steps before the error have run";

@@ -1,11 +1,10 @@
 // The text and number conversions and the run-time errors they raise.
-#include "platform/Conversions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
+#include "platform/Conversions.h"
 #include "platform/RuntimeError.h"
 
 namespace lightstring {
@@ -25,12 +24,18 @@ TEST(ConversionsTest, TextToLongTakesDecimalNumerals) {
     const char* text;
     std::int32_t expected;
   } cases[] = {
-      {"500", 500},          {"0", 0},
-      {"-17", -17},          {"+42", 42},
-      {"  100 ", 100},       {"007", 7},
-      {"2.5", 2},            {"3.5", 4},  // halves round to even
-      {"-2.5", -2},          {"1.4999", 1},
-      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"500", 500},
+      {"0", 0},
+      {"-17", -17},
+      {"+42", 42},
+      {"  100 ", 100},
+      {"007", 7},
+      {"2.5", 2},
+      {"3.5", 4},  // halves round to even
+      {"-2.5", -2},
+      {"1.4999", 1},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -43,12 +48,18 @@ TEST(ConversionsTest, TextToLongRejectsWhatIsNoNumberOrTooLarge) {
     const char* text;
     RuntimeError::Number expected;
   } cases[] = {
-      {"", RuntimeError::TypeMismatch},         {"   ", RuntimeError::TypeMismatch},
-      {"abc", RuntimeError::TypeMismatch},      {"12a", RuntimeError::TypeMismatch},
-      {"1 2", RuntimeError::TypeMismatch},      {"-", RuntimeError::TypeMismatch},
-      {".", RuntimeError::TypeMismatch},        {"1e3", RuntimeError::TypeMismatch},
-      {"inf", RuntimeError::TypeMismatch},      {"0x10", RuntimeError::TypeMismatch},
-      {"2147483648", RuntimeError::Overflow},   {"-2147483649", RuntimeError::Overflow},
+      {"", RuntimeError::TypeMismatch},
+      {"   ", RuntimeError::TypeMismatch},
+      {"abc", RuntimeError::TypeMismatch},
+      {"12a", RuntimeError::TypeMismatch},
+      {"1 2", RuntimeError::TypeMismatch},
+      {"-", RuntimeError::TypeMismatch},
+      {".", RuntimeError::TypeMismatch},
+      {"1e3", RuntimeError::TypeMismatch},
+      {"inf", RuntimeError::TypeMismatch},
+      {"0x10", RuntimeError::TypeMismatch},
+      {"2147483648", RuntimeError::Overflow},
+      {"-2147483649", RuntimeError::Overflow},
       {"99999999999999999999", RuntimeError::Overflow},
   };
   for (const auto& c : cases) {

@@ -1,10 +1,9 @@
 // A run-time error inside a handler ends the handler and is reported in one line.
-#include "platform/HandlerReport.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "platform/HandlerReport.h"
 #include "platform/RuntimeError.h"
 
 namespace lightstring {

@@ -1,6 +1,4 @@
 // Timers: when the countdown starts, restarts and stops, and what a tick runs.
-#include "platform/Timer.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -8,6 +6,7 @@
 
 #include "platform/Form.h"
 #include "platform/RuntimeError.h"
+#include "platform/Timer.h"
 
 namespace lightstring {
 namespace {

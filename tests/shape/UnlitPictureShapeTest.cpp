@@ -43,8 +43,8 @@ TEST(UnlitPictureShapeTest, CutsOut836RunsRowByRow) {
   const Rect row0Start[] = {{3, 0, 29, 1}, {35, 0, 61, 1}, {67, 0, 93, 1}, {99, 0, 125, 1}};
   EXPECT_TRUE(std::equal(std::begin(row0Start), std::end(row0Start), runs.begin()));
   EXPECT_EQ(runs[28], (Rect{844, 0, 850, 1})) << "row 0's last run";
-  const auto lastOfRow27 = std::find_if(runs.rbegin(), runs.rend(),
-                                        [](const Rect& r) { return r.top == 27; });
+  const auto lastOfRow27 =
+      std::find_if(runs.rbegin(), runs.rend(), [](const Rect& r) { return r.top == 27; });
   EXPECT_EQ(*lastOfRow27, (Rect{593, 27, 850, 28}));
   for (int y = 28; y < 36; ++y) {
     SCOPED_TRACE(y);

@@ -1,6 +1,4 @@
 // The light strip window: its design state, load sequence, shape, placement and blink cycle.
-#include "strip/frmMain.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +7,7 @@
 
 #include "platform/DefaultInstance.h"
 #include "platform/PictureShape.h"
+#include "strip/frmMain.h"
 
 namespace lightstring {
 namespace {
@@ -57,8 +56,8 @@ TEST_F(frmMainTest, LoadSetsTheColourKeyAndCutsTheWindowToTheUnlitOutline) {
   const Picture& picture = form.picture();
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 1000; ++x) {
-      const bool drawn = picture.colorAt(x, y) != Picture::kColorInvalid &&
-                         picture.colorAt(x, y) != 0xFFFFFF;
+      const bool drawn =
+          picture.colorAt(x, y) != Picture::kColorInvalid && picture.colorAt(x, y) != 0xFFFFFF;
       ASSERT_EQ(form.ShapeRegion->contains(x, y), drawn) << x << "," << y;
     }
   }

@@ -87,8 +87,8 @@ void Application::setIcon(std::span<const IconImage> images) {
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) {
         const Rgb c = image.colorAt(x, y);
-        pixels.setPixel(x, y, image.transparentAt(x, y) ? qRgba(0, 0, 0, 0)
-                                                        : qRgb(c.red, c.green, c.blue));
+        pixels.setPixel(
+            x, y, image.transparentAt(x, y) ? qRgba(0, 0, 0, 0) : qRgb(c.red, c.green, c.blue));
       }
     }
     icon.addPixmap(QPixmap::fromImage(pixels));

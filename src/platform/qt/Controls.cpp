@@ -65,17 +65,17 @@ std::string TextBox::text() const { return as<QLineEdit>(native_)->text().toStdS
 
 CommandButton::CommandButton(ControlParent& parent, const ControlDesign& design,
                              const std::string& caption)
-    : Control(place(new QPushButton(QString::fromStdString(caption), parent.nativeContainer().widget),
-                    design)) {
+    : Control(
+          place(new QPushButton(QString::fromStdString(caption), parent.nativeContainer().widget),
+                design)) {
   as<QPushButton>(native_)->setAutoDefault(false);
   as<QPushButton>(native_)->setDefault(false);
 }
 
 void CommandButton::onClick(std::string handlerName, std::function<void()> handler) {
-  QObject::connect(as<QPushButton>(native_), &QPushButton::clicked,
-                   [name = std::move(handlerName), handler = std::move(handler)] {
-                     runHandler(name, handler);
-                   });
+  QObject::connect(
+      as<QPushButton>(native_), &QPushButton::clicked,
+      [name = std::move(handlerName), handler = std::move(handler)] { runHandler(name, handler); });
 }
 
 Slider::Slider(ControlParent& parent, const ControlDesign& design, const SliderSettings& settings)
@@ -94,10 +94,9 @@ std::int32_t Slider::value() const { return as<QSlider>(native_)->value(); }
 void Slider::setValue(std::int32_t value) { as<QSlider>(native_)->setValue(value); }
 
 void Slider::onChange(std::string handlerName, std::function<void()> handler) {
-  QObject::connect(as<QSlider>(native_), &QSlider::valueChanged,
-                   [name = std::move(handlerName), handler = std::move(handler)] {
-                     runHandler(name, handler);
-                   });
+  QObject::connect(
+      as<QSlider>(native_), &QSlider::valueChanged,
+      [name = std::move(handlerName), handler = std::move(handler)] { runHandler(name, handler); });
 }
 
 }  // namespace lightstring

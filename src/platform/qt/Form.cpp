@@ -49,14 +49,14 @@ void Form::unload() {
 
 void Form::raiseLoad() {
   loaded_ = true;
-  raise("Form_Load", &Form::Form_Load);
+  raiseEvent("Form_Load", &Form::Form_Load);
 }
-void Form::raisePaint() { raise("Form_Paint", &Form::Form_Paint); }
-void Form::raiseDeactivate() { raise("Form_Deactivate", &Form::Form_Deactivate); }
-void Form::raiseLostFocus() { raise("Form_LostFocus", &Form::Form_LostFocus); }
-void Form::raiseUnload() { raise("Form_Unload", &Form::Form_Unload); }
+void Form::raisePaint() { raiseEvent("Form_Paint", &Form::Form_Paint); }
+void Form::raiseDeactivate() { raiseEvent("Form_Deactivate", &Form::Form_Deactivate); }
+void Form::raiseLostFocus() { raiseEvent("Form_LostFocus", &Form::Form_LostFocus); }
+void Form::raiseUnload() { raiseEvent("Form_Unload", &Form::Form_Unload); }
 
-void Form::raise(const char* event, void (Form::*handler)()) {
+void Form::raiseEvent(const char* event, void (Form::*handler)()) {
   runHandler(design_.name + "." + event, [this, handler] { (this->*handler)(); });
 }
 

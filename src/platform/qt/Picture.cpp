@@ -23,8 +23,9 @@ Picture Picture::fromColorRefs(int width, int height, std::span<const std::uint3
   picture->image = QImage(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(picture->image.scanLine(y));
-    const auto source = colorRefs.subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                                          static_cast<std::size_t>(width));
+    const auto source =
+        colorRefs.subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                          static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) row[x] = toQRgb(source[static_cast<std::size_t>(x)]);
   }
   return Picture(std::move(picture));

@@ -2,8 +2,8 @@
 #include "platform/PictureBox.h"
 
 #include <QFrame>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include "NativeTypes.h"
@@ -39,7 +39,9 @@ struct PictureBox::Native {
 };
 
 PictureBox::PictureBox(ControlParent& parent, PictureBoxDesign design)
-    : form_(parent.form()), picture_(std::move(design.picture)), native_(std::make_unique<Native>()) {
+    : form_(parent.form()),
+      picture_(std::move(design.picture)),
+      native_(std::make_unique<Native>()) {
   auto* frame = new PictureBoxWidget(parent.nativeContainer().widget, *this);
   native_->frame = frame;
   if (design.sunkenBorder) frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -34,7 +34,8 @@ void setWindowRgn(WindowHandle handle, const std::optional<Region>& region, bool
     const std::vector<Rect> rects = region->rectangles();
     QVector<QRect> qrects;
     qrects.reserve(static_cast<qsizetype>(rects.size()));
-    for (const Rect& r : rects) qrects.append(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    for (const Rect& r : rects)
+      qrects.append(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     mask.setRects(qrects.constData(), static_cast<int>(qrects.size()));
     // An empty QRegion means "no shape" to Qt; a region with no pixels must hide the whole window,
     // so it becomes a pixel outside it.

@@ -103,7 +103,8 @@ void watchVisibility(FormWindow& window) {
   if (!c) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
   const auto cookie = xcb_get_window_attributes(c, id);
-  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, cookie, nullptr);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, cookie, nullptr);
   if (!attributes) return;
   const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
   free(attributes);

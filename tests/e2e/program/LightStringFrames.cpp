@@ -22,11 +22,16 @@ std::vector<Rgb> pixelsOf(const Bitmap& bitmap) {
 
 std::string nameOf(Frame frame) {
   switch (frame) {
-    case Frame::Desktop: return "desktop";
-    case Frame::Unlit: return "unlit";
-    case Frame::A: return "A";
-    case Frame::B: return "B";
-    case Frame::Mixed: return "mixed";
+    case Frame::Desktop:
+      return "desktop";
+    case Frame::Unlit:
+      return "unlit";
+    case Frame::A:
+      return "A";
+    case Frame::B:
+      return "B";
+    case Frame::Mixed:
+      return "mixed";
   }
   return "?";
 }
@@ -47,10 +52,14 @@ LightStringFrames::LightStringFrames()
 Rgb LightStringFrames::colour(Frame frame, int x, int y) const {
   const auto i = static_cast<std::size_t>(y * kLightStringWidth + x);
   switch (frame) {
-    case Frame::Unlit: return unlit_.at(i);
-    case Frame::A: return a_.at(i);
-    case Frame::B: return b_.at(i);
-    default: throw std::logic_error("no picture for this frame");
+    case Frame::Unlit:
+      return unlit_.at(i);
+    case Frame::A:
+      return a_.at(i);
+    case Frame::B:
+      return b_.at(i);
+    default:
+      throw std::logic_error("no picture for this frame");
   }
 }
 

@@ -68,8 +68,8 @@ TEST_F(OptionsTest, IsMappedFirstTitledFixedAndInTheTaskBar) {
   EXPECT_EQ(hints->max_height, 113);
   // Motif hints: functions move, resize (bounded by the size hints) and close; no minimize or
   // maximize.
-  const std::vector<unsigned long> motif = program->inspector.cardinals(program->options,
-                                                                        "_MOTIF_WM_HINTS");
+  const std::vector<unsigned long> motif =
+      program->inspector.cardinals(program->options, "_MOTIF_WM_HINTS");
   ASSERT_GE(motif.size(), 3u);
   constexpr unsigned long kFunctionsFlag = 1, kMinimize = 1 << 3, kMaximize = 1 << 4;
   EXPECT_TRUE(motif[0] & kFunctionsFlag);

@@ -20,8 +20,8 @@ RunningProgram::RunningProgram(XServerSession& s)
       process(s.launchProgram(LIGHTSTRING_PROGRAM, {},
                               {{"XDG_RUNTIME_DIR", s.temporaryDirectory().string()},
                                {"LSAN_OPTIONS", "suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS}})) {
-  const auto found = inspector.waitForClient({.pid = process.pid(), .title = "lightstring"},
-                                             kStartTimeout);
+  const auto found =
+      inspector.waitForClient({.pid = process.pid(), .title = "lightstring"}, kStartTimeout);
   if (!found) throw std::runtime_error("the strip never appeared: " + process.standardError());
   strip = *found;
   options = inspector.waitForClient({.pid = process.pid(), .title = "Options"}, kStartTimeout)
@@ -33,8 +33,7 @@ RunningProgram::~RunningProgram() {
 }
 
 bool RunningProgram::waitForPlacement(std::chrono::milliseconds timeout) {
-  return waitUntil([&] { return inspector.rootGeometry(strip) == Rect{0, 0, 1000, 50}; },
-                   timeout);
+  return waitUntil([&] { return inspector.rootGeometry(strip) == Rect{0, 0, 1000, 50}; }, timeout);
 }
 
 ScreenImage RunningProgram::captureStrip() { return ScreenImage::capture(x, kDrawnArea); }

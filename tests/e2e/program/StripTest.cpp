@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "RunningProgram.h"
-#include "assets/ProgramIcon.h"
 #include "TestWindow.h"
 #include "Wait.h"
+#include "assets/ProgramIcon.h"
 
 namespace lightstring::e2e {
 namespace {
@@ -29,10 +29,10 @@ class StripTest : public testing::Test {
 
   void SetUp() override {
     // The window beneath: whatever lies under the strip, to tell where clicks land.
-    beneath = std::make_unique<TestWindow>(session->displayName(),
-                                           TestWindowOptions{.geometry = {0, 0, 1100, 200},
-                                                             .colour = session->desktopColour(),
-                                                             .title = "beneath"});
+    beneath = std::make_unique<TestWindow>(
+        session->displayName(),
+        TestWindowOptions{
+            .geometry = {0, 0, 1100, 200}, .colour = session->desktopColour(), .title = "beneath"});
     program = std::make_unique<RunningProgram>(*session);
     ASSERT_TRUE(program->waitForPlacement(kSettle))
         << program->inspector.rootGeometry(program->strip).value_or(Rect{});
@@ -157,7 +157,8 @@ TEST_F(StripTest, BothWindowsCarryTheProgramsNameClassAndIcon) {
     const char* name;
     Window window;
     const char* title;
-  } windows[] = {{"strip", program->strip, "lightstring"}, {"options", program->options, "Options"}};
+  } windows[] = {{"strip", program->strip, "lightstring"},
+                 {"options", program->options, "Options"}};
   for (const auto& w : windows) {
     SCOPED_TRACE(w.name);
     ASSERT_NE(w.window, None);
