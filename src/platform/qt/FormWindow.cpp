@@ -54,7 +54,11 @@ void FormWindow::applyDesign(const FormDesign& design) {
       move(available.center() - QPoint(area.width / 2, area.height / 2));
     }
   }
-  if (design.windowState == WindowState::Maximized) setWindowState(Qt::WindowMaximized);
+  // A Wayland compositor holds a maximized window to the size it chose and ends the connection of
+  // a client that then draws it at another size, as the first placement does.
+  if (design.windowState == WindowState::Maximized && X11Window::isX11()) {
+    setWindowState(Qt::WindowMaximized);
+  }
 
   // The native window must exist before the first show for its shape and window-manager hints.
   winId();

@@ -67,6 +67,8 @@ VisibilityFilter& visibilityFilter() {
 
 }  // namespace
 
+bool isX11() { return connection() != nullptr; }
+
 void skipTaskbarAndPager(QWidget& window) {
   xcb_connection_t* c = connection();
   if (!c) return;

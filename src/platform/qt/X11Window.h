@@ -10,6 +10,9 @@ class FormWindow;
 
 namespace X11Window {
 
+// Whether the program runs on X11 (Qt's xcb platform).
+bool isX11();
+
 // Asks the window manager to leave the window off the task bar and the pager. Call before the
 // window is first shown: the manager reads the state when it takes the window over.
 void skipTaskbarAndPager(QWidget& window);

@@ -14,12 +14,20 @@ constexpr auto kCaptureInterval = std::chrono::milliseconds(10);
 constexpr Rect kDrawnArea{0, 0, 850, 28};
 }  // namespace
 
-RunningProgram::RunningProgram(XServerSession& s)
+namespace {
+
+EnvironmentChanges programEnvironment(const XServerSession& session, EnvironmentChanges extra) {
+  extra.emplace("XDG_RUNTIME_DIR", session.temporaryDirectory().string());
+  extra.emplace("LSAN_OPTIONS", "suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS);
+  return extra;
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(XServerSession& s, const EnvironmentChanges& environment)
     : session(s),
       x(s.displayName()),
-      process(s.launchProgram(LIGHTSTRING_PROGRAM, {},
-                              {{"XDG_RUNTIME_DIR", s.temporaryDirectory().string()},
-                               {"LSAN_OPTIONS", "suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS}})) {
+      process(s.launchProgram(LIGHTSTRING_PROGRAM, {}, programEnvironment(s, environment))) {
   const auto found =
       inspector.waitForClient({.pid = process.pid(), .title = "lightstring"}, kStartTimeout);
   if (!found) throw std::runtime_error("the strip never appeared: " + process.standardError());

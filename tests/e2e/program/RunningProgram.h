@@ -30,8 +30,8 @@ struct FrameSpan {
 
 class RunningProgram {
  public:
-  // Starts the program on session and waits for the strip to be in place.
-  explicit RunningProgram(XServerSession& session);
+  // Starts the program on session, with extra environment, and waits for its windows to appear.
+  explicit RunningProgram(XServerSession& session, const EnvironmentChanges& environment = {});
   ~RunningProgram();
 
   XServerSession& session;
