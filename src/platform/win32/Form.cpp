@@ -1,0 +1,71 @@
+// Forms on Win32 windows: loading, showing, the picture, the events and the end of the program.
+#include "platform/Form.h"
+
+#include <algorithm>
+
+#include "ControlWindows.h"
+#include "FormWindow.h"
+#include "NativeTypes.h"
+#include "platform/HandlerReport.h"
+
+namespace lightstring {
+namespace {
+
+// The forms runtime's own count: the event loop ends when the last loaded form unloads.
+int loadedForms = 0;
+
+}  // namespace
+
+Form::Form(FormDesign design)
+    : design_(std::move(design)),
+      window_(std::make_unique<FormWindow>(*this, design_)),
+      container_(std::make_unique<NativeContainer>(NativeContainer{window_->hwnd()})) {}
+
+Form::~Form() {
+  if (loaded_) --loadedForms;
+}
+
+void Form::Show() {
+  if (!loaded_) {
+    ControlWindows::applyTabOrder(window_->hwnd());
+    raiseLoad();
+  }
+  window_->show();
+}
+
+bool Form::isVisible() const { return IsWindowVisible(window_->hwnd()) != FALSE; }
+
+void Form::setPicture(const Picture& picture) {
+  const RECT changed{0, 0, std::max(picture_.width(), picture.width()),
+                     std::max(picture_.height(), picture.height())};
+  picture_ = picture;
+  // Outside the window's shape nothing is drawn: the window system clips the repaint to it.
+  InvalidateRect(window_->hwnd(), &changed, FALSE);
+}
+
+WindowHandle Form::hWnd() const { return {window_.get()}; }
+
+NativeContainer& Form::nativeContainer() { return *container_; }
+
+void Form::unload() {
+  if (!loaded_) return;
+  raiseUnload();
+  loaded_ = false;
+  if (--loadedForms == 0) PostQuitMessage(0);
+}
+
+void Form::raiseLoad() {
+  loaded_ = true;
+  ++loadedForms;
+  raiseEvent("Form_Load", &Form::Form_Load);
+}
+void Form::raisePaint() { raiseEvent("Form_Paint", &Form::Form_Paint); }
+void Form::raiseDeactivate() { raiseEvent("Form_Deactivate", &Form::Form_Deactivate); }
+void Form::raiseLostFocus() { raiseEvent("Form_LostFocus", &Form::Form_LostFocus); }
+void Form::raiseUnload() { raiseEvent("Form_Unload", &Form::Form_Unload); }
+
+void Form::raiseEvent(const char* event, void (Form::*handler)()) {
+  runHandler(design_.name + "." + event, [this, handler] { (this->*handler)(); });
+}
+
+}  // namespace lightstring

@@ -1,0 +1,186 @@
+// lightstring.exe under Wine as an X11 user sees and clicks it: the strip's place, shape and
+// blinking, clicks through its cut-out, and the options window whose "Apply" sets the speed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "TestWindow.h"
+#include "Wait.h"
+#include "WineProgram.h"
+
+namespace lightstring::e2e {
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(10);
+constexpr auto kWatch = std::chrono::milliseconds(3000);
+// A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
+// bulb 1's body.
+constexpr int kCutOutX = 16, kCutOutY = 30;
+constexpr int kBulbX = 16, kBulbY = 20;
+
+double blinkInterval(WineProgram& program) { return medianInnerSpan(program.watchFrames(kWatch)); }
+
+// One program for the suite: nothing here changes its state.
+class WindowsStripTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session = new XServerSession();
+    // The window beneath the strip, to tell where clicks land.
+    beneath = new TestWindow(
+        session->displayName(),
+        {.geometry = {0, 0, 1100, 200}, .colour = session->desktopColour(), .title = "beneath"});
+    program = new WineProgram(*session);
+    // Windows puts a new window near the top-left corner, under the strip: out of the way with it,
+    // as a user would drag it, so that only the strip and the desktop lie under the strip's place.
+    const Rect away{400, 400, 121, 113};
+    program->actions.moveResize(program->options, away, MoveMethod::NetMoveResize);
+    waitUntil([&] { return program->inspector.rootGeometry(program->options) == away; },
+              std::chrono::seconds(5));
+  }
+  static void TearDownTestSuite() {
+    delete program;
+    delete beneath;
+    delete session;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(program->waitForPlacement(kSettle))
+        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+  }
+
+  static XServerSession* session;
+  static TestWindow* beneath;
+  static WineProgram* program;
+};
+
+XServerSession* WindowsStripTest::session = nullptr;
+TestWindow* WindowsStripTest::beneath = nullptr;
+WineProgram* WindowsStripTest::program = nullptr;
+
+// SetWindowRgn becomes the X shape of the window; WS_EX_TOOLWINDOW and HWND_TOPMOST become the
+// window manager's states.
+TEST_F(WindowsStripTest, StripIsShapedToTheUnlitPictureAboveOtherWindowsAndOffTheTaskBar) {
+  const PixelMask bounding = program->inspector.shapeMask(program->strip, ShapeKind::Bounding);
+  EXPECT_EQ(bounding.count(), 6236);
+  EXPECT_EQ(bounding, program->frames.outline());
+  for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE"}) {
+    SCOPED_TRACE(state);
+    EXPECT_TRUE(program->inspector.hasNetWmState(program->strip, state));
+  }
+  EXPECT_TRUE(program->inspector.isAbove(program->strip, beneath->id()));
+}
+
+TEST_F(WindowsStripTest, ScreenShowsFramesAAndBInTurnEvery500Milliseconds) {
+  const std::vector<FrameSpan> spans = program->watchFrames(std::chrono::milliseconds(3500));
+  ASSERT_GE(spans.size(), 6u);
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    ASSERT_TRUE(spans[i].frame == Frame::A || spans[i].frame == Frame::B) << nameOf(spans[i].frame);
+    EXPECT_NE(spans[i].frame, spans[i - 1].frame);
+  }
+  EXPECT_NEAR(medianInnerSpan(spans), 500.0, 50.0);
+  // Outside the outline, inside the window's rectangle too, the desktop shows.
+  const ScreenImage screen = ScreenImage::capture(program->x, {0, 0, 1000, 50});
+  const PixelMask drawn = screen.notColour({0, 0, 1000, 50}, session->desktopColour());
+  EXPECT_TRUE(drawn.isSubsetOf(program->frames.outline()));
+}
+
+TEST_F(WindowsStripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheStrip) {
+  beneath->clearLog();
+  program->input.click(kCutOutX, kCutOutY);
+  EXPECT_TRUE(beneath->waitFor([](const TestWindowLog& log) { return !log.buttonPresses.empty(); },
+                               std::chrono::seconds(3)));
+  beneath->clearLog();
+  program->input.click(kBulbX, kBulbY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(beneath->log().buttonPresses.empty()) << "a click on a bulb reached the desktop";
+  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
+}
+
+// A program per test: these change the speed or close windows.
+class WindowsOptionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    program = std::make_unique<WineProgram>(session);
+    ASSERT_NE(program->options, None);
+    ASSERT_TRUE(program->waitForPlacement(kSettle));
+    const auto geometry = program->inspector.rootGeometry(program->options);
+    ASSERT_TRUE(geometry);
+    client = *geometry;
+    // Input before the window manager has activated the new window may be lost.
+    ASSERT_TRUE(waitUntil(
+        [&] { return program->inspector.activeWindow().value_or(None) == program->options; },
+        std::chrono::seconds(5)));
+  }
+
+  // Points of the options window's client area; each click is followed by a short pause, as a
+  // person's clicks are.
+  void clickAt(int x, int y) {
+    program->input.click(client.x + x, client.y + y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  // The trackbar sits inside its picture box's 2-pixel sunken border at (8, 24). Its channel, a
+  // few pixels high above the ticks, begins some pixels in from the trackbar's ends, and only a
+  // click inside it pages: points near its right end and near its left end, then the middle of the
+  // "Apply" button at (8, 80), 105 x 25.
+  void clickChannelRight() { clickAt(10 + 85, 26 + 12); }
+  void clickChannelLeft() { clickAt(10 + 20, 26 + 12); }
+  void clickApply() { clickAt(8 + 52, 80 + 12); }
+
+  XServerSession session;
+  std::unique_ptr<WineProgram> program;
+  Rect client;
+};
+
+TEST_F(WindowsOptionsTest, IsTitledOptionsWithAFixedClientAreaAndNoMinimizeOrMaximize) {
+  EXPECT_EQ(program->inspector.title(program->options), "Options");
+  EXPECT_EQ(client.width, 121);
+  EXPECT_EQ(client.height, 113);
+  const auto hints = program->inspector.normalHints(program->options);
+  ASSERT_TRUE(hints);
+  EXPECT_TRUE((hints->flags & PMinSize) && (hints->flags & PMaxSize));
+  EXPECT_EQ(hints->min_width, 121);
+  EXPECT_EQ(hints->max_width, 121);
+  EXPECT_EQ(hints->min_height, 113);
+  EXPECT_EQ(hints->max_height, 113);
+  // Motif functions: move and close, neither resize nor minimize nor maximize.
+  const std::vector<unsigned long> motif =
+      program->inspector.cardinals(program->options, "_MOTIF_WM_HINTS");
+  ASSERT_GE(motif.size(), 2u);
+  constexpr unsigned long kFunctionsFlag = 1, kResize = 1 << 1, kMove = 1 << 2, kMinimize = 1 << 3,
+                          kMaximize = 1 << 4, kClose = 1 << 5;
+  ASSERT_TRUE(motif[0] & kFunctionsFlag);
+  EXPECT_EQ(motif[1] & (kResize | kMove | kMinimize | kMaximize | kClose), kMove | kClose);
+  EXPECT_FALSE(program->inspector.hasNetWmState(program->options, "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+TEST_F(WindowsOptionsTest, ApplyAfterAClickAtTheSliderRightEndBlinksEvery100Milliseconds) {
+  EXPECT_NEAR(blinkInterval(*program), 500.0, 100.0);
+
+  clickChannelRight();  // "Very Fast", not yet applied
+  EXPECT_NEAR(blinkInterval(*program), 500.0, 100.0) << "moving the slider alone changed the speed";
+
+  clickApply();
+  EXPECT_NEAR(blinkInterval(*program), 100.0, 20.0);
+
+  clickChannelLeft();
+  clickApply();
+  EXPECT_NEAR(blinkInterval(*program), 500.0, 100.0);
+}
+
+TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {
+  clickChannelRight();
+  clickApply();
+  program->actions.requestClose(program->options);
+  ASSERT_TRUE(program->inspector.waitUntilGone(program->options, std::chrono::seconds(5)));
+  EXPECT_TRUE(program->process.isRunning());
+  EXPECT_NEAR(blinkInterval(*program), 100.0, 20.0);
+
+  program->actions.requestClose(program->strip);
+  const auto status = program->process.waitForExit(std::chrono::seconds(10));
+  ASSERT_TRUE(status.has_value()) << "still running after the strip was closed";
+  EXPECT_TRUE(status->exitedWith(0)) << *status << "\n" << program->process.standardError();
+}
+
+}  // namespace
+}  // namespace lightstring::e2e
