@@ -1,8 +1,11 @@
 // Start-up of the forms runtime on Win32: the common controls, the program icon, the event loop.
 #include "platform/Application.h"
 
-#include <commctrl.h>
+// windows.h goes before the common controls' header, which needs its types.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,11 @@
 // Child windows of controls, their notifications and their tab order.
 #include "ControlWindows.h"
 
+// windows.h goes before the common controls' header, which needs its types.
+// clang-format off
+#include <windows.h>
 #include <commctrl.h>
+// clang-format on
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,11 @@
 // Labels, text boxes, buttons and sliders as the window system's own child windows.
 #include "platform/Controls.h"
 
-// windows.h, through NativeTypes.h, goes before the common controls' header.
+// windows.h goes before the common controls' header, which needs its types.
+// clang-format off
+#include <windows.h>
 #include <commctrl.h>
+// clang-format on
 
 #include "ControlWindows.h"
 #include "NativeTypes.h"
