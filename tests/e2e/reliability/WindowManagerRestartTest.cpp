@@ -1,0 +1,103 @@
+// The window manager goes away and comes back while the program runs (ended, killed, replaced):
+// the new one takes the strip in as off the task bar, above normal windows, in place and
+// unfocused, and manages the options window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "RunningProgram.h"
+#include "TemporaryDirectory.h"
+#include "TestWindow.h"
+#include "Wait.h"
+
+namespace lightstring::e2e {
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(5);
+constexpr auto kManaged = std::chrono::seconds(5);
+
+class WindowManagerRestartTest : public testing::Test {
+ public:  // the table of restarts reaches the session
+  void SetUp() override {
+    program = std::make_unique<RunningProgram>(session);
+    ASSERT_NE(program->options, None);
+    ASSERT_TRUE(program->waitForPlacement(kSettle));
+  }
+
+  // `openbox --replace` with its own (empty) configuration home: it takes the screen from the
+  // running one, which then ends.
+  void replaceWindowManager() {
+    const Window before = program->inspector.windowManagerCheck().value_or(None);
+    replacement = std::make_unique<ChildProcess>(session.launchProgram(
+        "openbox", {"--replace", "--sm-disable"}, {{"XDG_CONFIG_HOME", home.path().string()}}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const auto check = program->inspector.windowManagerCheck();
+          return check && *check != before;
+        },
+        kManaged))
+        << replacement->standardError();
+    ASSERT_TRUE(session.windowManager()->waitForExit(kManaged)) << "the old one did not leave";
+  }
+
+  bool isManaged(Window client) {
+    const std::vector<Window> clients = program->inspector.clientList();
+    return program->inspector.wmState(client) == NormalState &&
+           std::find(clients.begin(), clients.end(), client) != clients.end();
+  }
+
+  XServerSession session;
+  TemporaryDirectory home{"lightstring-openbox-home"};
+  std::unique_ptr<RunningProgram> program;
+  std::unique_ptr<ChildProcess> replacement;  // ends before the session
+};
+
+TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
+  const struct {
+    const char* name;
+    std::function<void(WindowManagerRestartTest&)> restart;
+  } cases[] = {
+      {"ended and started again",
+       [](WindowManagerRestartTest& t) { t.session.restartWindowManager(); }},
+      {"killed and started again",
+       [](WindowManagerRestartTest& t) {
+         t.session.killWindowManager();
+         t.session.startWindowManager();
+       }},
+      {"replaced by openbox --replace",
+       [](WindowManagerRestartTest& t) { t.replaceWindowManager(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.restart(*this);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(session.hasWindowManager());
+    RunningProgram& p = *program;
+    ASSERT_TRUE(waitUntil([&] { return isManaged(p.strip) && isManaged(p.options); }, kManaged))
+        << "strip WM_STATE " << p.inspector.wmState(p.strip).value_or(-1) << ", options WM_STATE "
+        << p.inspector.wmState(p.options).value_or(-1);
+    EXPECT_NE(p.inspector.topLevelOf(p.options), p.options) << "the options window has no frame";
+    EXPECT_TRUE(p.waitForPlacement(kSettle)) << p.inspector.rootGeometry(p.strip).value_or(Rect{});
+    for (const char* state :
+         {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
+      EXPECT_TRUE(p.inspector.hasNetWmState(p.strip, state)) << state;
+    }
+    EXPECT_FALSE(p.inspector.focusIsWithin(p.strip));
+    EXPECT_NE(p.inspector.activeWindow().value_or(None), p.strip);
+
+    // A normal window that the new manager activates over the strip stays under it.
+    TestWindow normal(session.displayName(), {.geometry = {0, 0, 400, 60}, .title = "normal"});
+    p.actions.activate(normal.id());
+    EXPECT_TRUE(normal.waitFor([](const TestWindowLog& log) { return log.focused; },
+                               std::chrono::seconds(3)))
+        << "the manager never focused the normal window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(p.inspector.isAbove(p.strip, normal.id()));
+    EXPECT_FALSE(p.inspector.focusIsWithin(p.strip));
+    EXPECT_TRUE(p.process.isRunning());
+  }
+}
+
+}  // namespace
+}  // namespace lightstring::e2e

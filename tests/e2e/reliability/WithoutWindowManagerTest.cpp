@@ -1,0 +1,97 @@
+// The program on a bare X server with no window manager at all: the strip keeps its place, shape
+// and stacking by itself, never takes the focus, and the options window still sets the speed.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "BlinkReport.h"
+#include "OptionsWindowInput.h"
+#include "RunningProgram.h"
+#include "TestWindow.h"
+#include "Wait.h"
+
+namespace lightstring::e2e {
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(5);
+// One blink interval at the start-up speed, and room for a loaded machine.
+constexpr auto kNextRepaint = std::chrono::milliseconds(500 + 700);
+constexpr int kBulbX = 16, kBulbY = 20;  // on bulb 1's body
+
+class WithoutWindowManagerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { session = new XServerSession({.windowManager = false}); }
+  static void TearDownTestSuite() {
+    delete session;
+    session = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(session->hasWindowManager());
+    program = std::make_unique<RunningProgram>(*session);
+    ASSERT_TRUE(program->waitForPlacement(kSettle))
+        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+  }
+  void TearDown() override { program.reset(); }
+
+  static XServerSession* session;
+  std::unique_ptr<RunningProgram> program;
+};
+
+XServerSession* WithoutWindowManagerTest::session = nullptr;
+
+TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
+  EXPECT_EQ(program->inspector.topLevelOf(program->strip), program->strip) << "not reparented";
+  EXPECT_EQ(program->inspector.rootGeometry(program->strip), (Rect{0, 0, 1000, 50}));
+  const PixelMask bounding = program->inspector.shapeMask(program->strip, ShapeKind::Bounding);
+  const PixelMask input = program->inspector.shapeMask(program->strip, ShapeKind::Input);
+  EXPECT_EQ(bounding, program->frames.outline());
+  EXPECT_EQ(input.minus(input.minus(bounding)), program->frames.outline())
+      << "what takes clicks is the drawing";
+}
+
+TEST_F(WithoutWindowManagerTest, StripReturnsOnTopAtItsNextRepaintAfterAnotherWindowIsRaised) {
+  TestWindow cover(session->displayName(), {.geometry = {0, 0, 300, 40}, .title = "cover"});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Raise the cover until it is seen above: the strip may come back between two looks.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          program->actions.raise(cover.id());
+          return program->inspector.isAbove(cover.id(), program->strip);
+        },
+        std::chrono::seconds(3)))
+        << "the cover never got above the strip";
+    EXPECT_TRUE(waitUntil([&] { return program->inspector.isAbove(program->strip, cover.id()); },
+                          kNextRepaint))
+        << "the strip stayed under the cover";
+  }
+}
+
+TEST_F(WithoutWindowManagerTest, StripNeverTakesTheFocusNotEvenWhenABulbIsClicked) {
+  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
+  program->input.click(kBulbX, kBulbY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip))
+      << "focus 0x" << std::hex << program->inspector.inputFocus();
+  EXPECT_TRUE(program->process.isRunning());
+}
+
+TEST_F(WithoutWindowManagerTest, OptionsWindowStillSetsTheSpeed) {
+  ASSERT_NE(program->options, None);
+  // With nobody to place it, the options window is where the toolkit put it.
+  const std::optional<Rect> client = program->inspector.rootGeometry(program->options);
+  ASSERT_TRUE(client);
+  EXPECT_EQ(client->width, 121);
+  EXPECT_EQ(client->height, 113);
+  OptionsWindowInput options(program->input, *client);
+  options.click(ClickTarget::SliderRightEnd);
+  options.click(ClickTarget::Apply);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a frame of the old speed ends
+  const BlinkReport blink = BlinkReport::of(program->watchFrames(std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(blink.alternates) << blink.frames;
+  EXPECT_EQ(blink.interval, 100) << blink.frames;
+}
+
+}  // namespace
+}  // namespace lightstring::e2e

@@ -1,0 +1,123 @@
+// The program writes nothing: traced with strace through a whole run (start, blinking, a speed
+// applied, both windows closed), it creates, changes, removes or opens for writing no file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "OptionsWindowInput.h"
+#include "ProgramEnvironment.h"
+#include "StraceLog.h"
+#include "TemporaryDirectory.h"
+#include "Wait.h"
+#include "WindowActions.h"
+#include "WindowInspector.h"
+#include "XConnection.h"
+#include "XServerSession.h"
+
+namespace lightstring::e2e {
+namespace {
+
+// Tracing slows the start-up down a lot.
+constexpr auto kStartTimeout = std::chrono::seconds(40);
+constexpr auto kRunning = std::chrono::seconds(3);
+constexpr auto kExitTimeout = std::chrono::seconds(20);
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The reading of the log decides the verdict, so it is shown to catch what it must.
+TEST(StraceLogTest, FindsTheCallsThatWriteAndOnlyThose) {
+  const struct {
+    const char* line;
+    bool writes;
+  } cases[] = {
+      {R"(41 openat(AT_FDCWD</w>, "/home/u/.cache/x", O_WRONLY|O_CREAT|O_TRUNC, 0644) = 7</home/u/.cache/x>)",
+       true},
+      {R"(41 openat(AT_FDCWD</w>, "/etc/fonts/fonts.conf", O_RDONLY|O_CLOEXEC) = 5</etc/fonts/fonts.conf>)",
+       false},
+      {R"(41 openat(AT_FDCWD</w>, "/tmp/f", O_RDWR <unfinished ...>)", true},
+      {R"(41 open("/tmp/f", O_RDONLY|O_CREAT, 0600) = -1 EACCES (Permission denied))", true},
+      {R"(41 openat(5</home/u/.cache>, "fontconfig", O_RDONLY|O_DIRECTORY) = 6</home/u/.cache/fontconfig>)",
+       false},
+      {R"(41 openat(AT_FDCWD</w>, "/dev/shm/qt", O_RDWR|O_CREAT, 0600) = 8</dev/shm/qt>)", false},
+      {R"(41 openat(AT_FDCWD</w>, "/proc/self/status", O_RDWR) = 8</proc/41/status>)", false},
+      {R"(41 creat("/tmp/new", 0644) = 3</tmp/new>)", true},
+      {R"(41 mkdir("/home/u/.cache/fontconfig", 0700) = -1 EEXIST (File exists))", true},
+      {R"(41 mkdirat(5</home/u/.cache>, "qt", 0700) = 0)", true},
+      {R"(41 unlinkat(AT_FDCWD</w>, "/tmp/old", 0) = 0)", true},
+      {R"(41 rename("/tmp/a.NEW", "/tmp/a") = 0)", true},
+      {R"(41 renameat2(AT_FDCWD</w>, "rel.tmp", AT_FDCWD</w>, "rel", RENAME_NOREPLACE) = 0)", true},
+      {R"(41 utimensat(AT_FDCWD</w>, "/tmp/a", NULL, 0) = 0)", true},
+      {R"(41 stat("/tmp/a", {st_mode=S_IFREG|0644, st_size=0, ...}) = 0)", false},
+      {R"(41 openat(AT_FDCWD</w>, "/etc/O_CREAT", O_RDONLY) = -1 ENOENT (No such file or directory))",
+       false},
+      {R"(41 <... openat resumed>) = 9</tmp/f>)", false},
+      {R"(41 +++ exited with 0 +++)", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(StraceLog::fileWrites(c.line, "/w").size(), c.writes ? 1u : 0u);
+  }
+  const std::vector<FileWrite> relative =
+      StraceLog::fileWrites(R"(41 mkdirat(5</home/u/.cache>, "qt", 0700) = 0)", "/w");
+  ASSERT_EQ(relative.size(), 1u);
+  EXPECT_EQ(relative[0].paths, std::vector<std::string>{"/home/u/.cache/qt"});
+  EXPECT_EQ(relative[0].result, "0");
+}
+
+TEST(WritesNothingTest, UnderStraceAWholeRunWritesNoFile) {
+  if (std::string(LIGHTSTRING_STRACE).ends_with("NOTFOUND")) {
+    FAIL() << "strace is not installed (Debian package strace)";
+  }
+  XServerSession session;
+  TemporaryDirectory traceDirectory("lightstring-strace");
+  const std::filesystem::path log = traceDirectory.path() / "trace";
+  EnvironmentChanges environment = programEnvironment(session.temporaryDirectory());
+  // The leak checker stops the world through ptrace, which strace holds already.
+  environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  ChildProcess tracer = session.launchProgram(
+      LIGHTSTRING_STRACE,
+      {"-f", "-y", "-e", "trace=%file,%desc", "-o", log.string(), LIGHTSTRING_PROGRAM},
+      environment);
+
+  XConnection x(session.displayName());
+  WindowInspector inspector(x);
+  WindowActions actions(x);
+  InputDriver input(x);
+  const auto strip = inspector.waitForClient({.title = "lightstring"}, kStartTimeout);
+  ASSERT_TRUE(strip) << tracer.standardError();
+  const auto options = inspector.waitForClient({.title = "Options"}, kStartTimeout);
+  ASSERT_TRUE(options);
+  ASSERT_TRUE(waitUntil([&] { return inspector.activeWindow().value_or(None) == *options; },
+                        std::chrono::seconds(5)));
+  const auto client = inspector.rootGeometry(*options);
+  ASSERT_TRUE(client);
+  OptionsWindowInput optionsInput(input, *client);
+  optionsInput.click(ClickTarget::SliderRightEnd);
+  optionsInput.click(ClickTarget::Apply);
+  std::this_thread::sleep_for(kRunning);
+
+  actions.requestClose(*options);
+  EXPECT_TRUE(inspector.waitUntilGone(*options, std::chrono::seconds(5)));
+  actions.requestClose(*strip);
+  const auto status = tracer.waitForExit(kExitTimeout);
+  ASSERT_TRUE(status) << "still running after both windows were closed";
+  EXPECT_TRUE(status->exitedWith(0)) << *status << "\n" << tracer.standardError();
+
+  const std::string trace = readFile(log);
+  ASSERT_NE(trace.find("execve("), std::string::npos) << "no trace was written";
+  const std::vector<FileWrite> writes =
+      StraceLog::fileWrites(trace, std::filesystem::current_path().string());
+  std::ostringstream report;
+  for (const FileWrite& write : writes) report << "  " << write.line << "\n";
+  EXPECT_TRUE(writes.empty()) << writes.size() << " calls that write:\n" << report.str();
+}
+
+}  // namespace
+}  // namespace lightstring::e2e
