@@ -5,6 +5,8 @@ LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
 LIGHTSTRING_E2E_PACKAGES=(libx11-dev libxext-dev libxtst-dev x11-utils weston qt6-wayland)
+# The reliability suites: X resources of a client, a compositing manager, a system-call tracer.
+LIGHTSTRING_RELIABILITY_PACKAGES=(libxres-dev xcompmgr strace)
 # Validating the desktop files, building the Debian package, compiling the Windows resources.
 LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev file)
 

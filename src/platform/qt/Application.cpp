@@ -2,7 +2,6 @@
 #include "platform/Application.h"
 
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QIcon>
@@ -10,7 +9,10 @@
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "DisplayCheck.h"
 
 namespace lightstring {
 namespace {
@@ -25,30 +27,26 @@ bool usesX11() {
 
 // Qt aborts, and so dumps core, when its platform cannot start; we end with one line instead.
 void requireDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    std::fprintf(stderr, "lightstring: no display: DISPLAY is not set\n");
-    std::exit(1);
-  }
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed) {
-    std::fprintf(stderr, "lightstring: cannot open display %s\n", display);
+  if (const std::optional<std::string> refusal = displayRefusal()) {
+    std::fprintf(stderr, "lightstring: %s\n", refusal->c_str());
     std::exit(1);
   }
 }
 
 QtMessageHandler qtHandler = nullptr;
 
-void reportFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type != QtFatalMsg) {
+// Qt's warnings and errors carry the program's name, as ours do: "The X11 connection broke" when
+// the X server goes away, say, after which Qt ends the program. A fatal one ends it here, in one
+// line and without the core dump of Qt's abort.
+void reportQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) {
     if (qtHandler) qtHandler(type, context, message);
     return;
   }
-  std::fprintf(stderr, "lightstring: %s\n", qPrintable(message.section('\n', 0, 0)));
+  const QString text = type == QtFatalMsg ? message.section('\n', 0, 0) : message;
+  std::fprintf(stderr, "lightstring: %s\n", qPrintable(text));
   std::fflush(stderr);
-  _exit(1);
+  if (type == QtFatalMsg) _exit(1);
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
                  "lightstring: on Wayland the lights may not stay at the top-left corner or above "
                  "other windows; unset QT_QPA_PLATFORM to run through XWayland\n");
   }
-  qtHandler = qInstallMessageHandler(reportFatal);
+  qtHandler = qInstallMessageHandler(reportQtMessage);
   QApplication::setApplicationName(kApplicationName);
   QApplication::setApplicationVersion(kApplicationVersion);
   QApplication::setDesktopFileName(kApplicationName);

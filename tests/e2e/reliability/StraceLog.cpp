@@ -89,6 +89,9 @@ std::vector<FileWrite> StraceLog::fileWrites(std::string_view log,
       result = args.substr(returned + 4);
       args.erase(returned);
     }
+    // Making a directory that is there already changes nothing: Qt does so to be sure of its
+    // runtime directory.
+    if ((call == "mkdir" || call == "mkdirat") && result.rfind("-1 EEXIST", 0) == 0) continue;
     const std::vector<Quoted> quoted = quotedStrings(args);
     if (quoted.empty()) continue;  // a call on a descriptor alone: no name of its own
     if (opens && !std::regex_search(args.substr(quoted.front().end), kWritingFlags)) continue;

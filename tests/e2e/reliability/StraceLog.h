@@ -19,9 +19,10 @@ class StraceLog {
  public:
   // The calls in `log` that open a file for writing (O_WRONLY, O_RDWR, O_CREAT or O_TRUNC, or
   // creat), make, remove, rename or link a name, or change a file's size, mode, owner or times,
-  // whether they succeeded or not; except those whose every path lies under /dev, /proc or /sys
-  // or is a socket. A relative path is resolved against the directory that strace -y prints for
-  // the call's directory descriptor (AT_FDCWD</dir> or 5</dir>), else against `workingDirectory`.
+  // whether they succeeded or not; except a directory made that was there already (EEXIST), and
+  // those whose every path lies under /dev, /proc or /sys or is a socket. A relative path is
+  // resolved against the directory that strace -y prints for the call's directory descriptor
+  // (AT_FDCWD</dir> or 5</dir>), else against `workingDirectory`.
   static std::vector<FileWrite> fileWrites(std::string_view log,
                                            const std::string& workingDirectory);
 };
