@@ -6,7 +6,6 @@
 #include "FormWindow.h"
 #include "NativeTypes.h"
 #include "TabOrder.h"
-#include "platform/HandlerReport.h"
 
 namespace lightstring {
 
@@ -51,13 +50,4 @@ void Form::raiseLoad() {
   loaded_ = true;
   raiseEvent("Form_Load", &Form::Form_Load);
 }
-void Form::raisePaint() { raiseEvent("Form_Paint", &Form::Form_Paint); }
-void Form::raiseDeactivate() { raiseEvent("Form_Deactivate", &Form::Form_Deactivate); }
-void Form::raiseLostFocus() { raiseEvent("Form_LostFocus", &Form::Form_LostFocus); }
-void Form::raiseUnload() { raiseEvent("Form_Unload", &Form::Form_Unload); }
-
-void Form::raiseEvent(const char* event, void (Form::*handler)()) {
-  runHandler(design_.name + "." + event, [this, handler] { (this->*handler)(); });
-}
-
 }  // namespace lightstring

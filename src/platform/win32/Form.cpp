@@ -6,7 +6,6 @@
 #include "ControlWindows.h"
 #include "FormWindow.h"
 #include "NativeTypes.h"
-#include "platform/HandlerReport.h"
 
 namespace lightstring {
 namespace {
@@ -59,13 +58,4 @@ void Form::raiseLoad() {
   ++loadedForms;
   raiseEvent("Form_Load", &Form::Form_Load);
 }
-void Form::raisePaint() { raiseEvent("Form_Paint", &Form::Form_Paint); }
-void Form::raiseDeactivate() { raiseEvent("Form_Deactivate", &Form::Form_Deactivate); }
-void Form::raiseLostFocus() { raiseEvent("Form_LostFocus", &Form::Form_LostFocus); }
-void Form::raiseUnload() { raiseEvent("Form_Unload", &Form::Form_Unload); }
-
-void Form::raiseEvent(const char* event, void (Form::*handler)()) {
-  runHandler(design_.name + "." + event, [this, handler] { (this->*handler)(); });
-}
-
 }  // namespace lightstring

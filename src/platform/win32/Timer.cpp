@@ -7,8 +7,6 @@
 #include "FormWindow.h"
 #include "platform/ControlParent.h"
 #include "platform/Form.h"
-#include "platform/HandlerReport.h"
-#include "platform/RuntimeError.h"
 
 namespace lightstring {
 
@@ -32,33 +30,11 @@ Timer::Timer(ControlParent& parent, bool enabled, std::int32_t interval)
 
 Timer::~Timer() { native_->window->removeTimer(native_->id); }
 
-void Timer::setEnabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
-  restart();
-}
-
-void Timer::setInterval(std::int32_t interval) {
-  if (interval < 0 || interval > kMaxInterval) throw RuntimeError::invalidPropertyValue();
-  if (interval == interval_) return;
-  interval_ = interval;
-  restart();
-}
-
-void Timer::onTimer(std::string handlerName, std::function<void()> handler) {
-  handlerName_ = std::move(handlerName);
-  handler_ = std::move(handler);
-}
-
 int Timer::remainingTime() const {
   if (!native_->counting) return -1;
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - native_->started);
   return static_cast<int>(std::max<std::int64_t>(0, interval_ - elapsed.count()));
-}
-
-void Timer::tick() {
-  if (handler_) runHandler(handlerName_, handler_);
 }
 
 // SetTimer on a live id replaces the timer, so its countdown starts again from the full interval.
