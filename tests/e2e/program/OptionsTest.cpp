@@ -59,13 +59,7 @@ TEST_F(OptionsTest, IsMappedFirstTitledFixedAndInTheTaskBar) {
   EXPECT_EQ(program->inspector.title(program->options), "Options");
   EXPECT_EQ(client.width, 121);
   EXPECT_EQ(client.height, 113);
-  const auto hints = program->inspector.normalHints(program->options);
-  ASSERT_TRUE(hints);
-  EXPECT_TRUE((hints->flags & PMinSize) && (hints->flags & PMaxSize));
-  EXPECT_EQ(hints->min_width, 121);
-  EXPECT_EQ(hints->max_width, 121);
-  EXPECT_EQ(hints->min_height, 113);
-  EXPECT_EQ(hints->max_height, 113);
+  EXPECT_TRUE(hasFixedSize(program->inspector, program->options, 121, 113));
   // Motif hints: functions move, resize (bounded by the size hints) and close; no minimize or
   // maximize.
   const std::vector<unsigned long> motif =

@@ -1,0 +1,81 @@
+// A started lightstring seen from outside.
+#include "ProgramWindows.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include "Wait.h"
+
+namespace lightstring::e2e {
+namespace {
+constexpr auto kCaptureInterval = std::chrono::milliseconds(10);
+constexpr Rect kDrawnArea{0, 0, 850, 28};
+constexpr Rect kStripPlace{0, 0, 1000, 50};
+}  // namespace
+
+ProgramWindows::ProgramWindows(XServerSession& s, ChildProcess started, WindowQuery stripQuery,
+                               WindowQuery optionsQuery, std::chrono::milliseconds timeout)
+    : session(s), x(s.displayName()), process(std::move(started)) {
+  stripQuery.pid = optionsQuery.pid = process.pid();
+  const auto found = inspector.waitForClient(stripQuery, timeout);
+  if (!found) {
+    process.terminate();
+    throw std::runtime_error("the strip never appeared: " + process.standardError());
+  }
+  strip = *found;
+  options = inspector.waitForClient(optionsQuery, timeout).value_or(None);
+}
+
+ProgramWindows::~ProgramWindows() {
+  if (process.isRunning()) process.terminate();
+}
+
+bool ProgramWindows::waitForPlacement(std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return inspector.rootGeometry(strip) == kStripPlace; }, timeout);
+}
+
+ScreenImage ProgramWindows::captureStrip() { return ScreenImage::capture(x, kDrawnArea); }
+
+std::vector<FrameSpan> ProgramWindows::watchFrames(std::chrono::milliseconds duration) {
+  std::vector<FrameSpan> spans;
+  const auto end = Clock::now() + duration;
+  while (Clock::now() < end) {
+    const auto at = Clock::now();
+    const Frame frame = frames.classify(captureStrip(), session.desktopColour());
+    if (spans.empty() || spans.back().frame != frame) {
+      if (!spans.empty()) spans.back().end = at;
+      spans.push_back({frame, at, at});
+    } else {
+      spans.back().end = at;
+    }
+    std::this_thread::sleep_for(kCaptureInterval);
+  }
+  return spans;
+}
+
+testing::AssertionResult hasFixedSize(const WindowInspector& inspector, Window window, int width,
+                                      int height) {
+  const auto hints = inspector.normalHints(window);
+  if (!hints) return testing::AssertionFailure() << "no WM_NORMAL_HINTS";
+  if (!(hints->flags & PMinSize) || !(hints->flags & PMaxSize)) {
+    return testing::AssertionFailure() << "no minimum and maximum size in WM_NORMAL_HINTS";
+  }
+  if (hints->min_width != width || hints->max_width != width || hints->min_height != height ||
+      hints->max_height != height) {
+    return testing::AssertionFailure()
+           << "minimum " << hints->min_width << " x " << hints->min_height << ", maximum "
+           << hints->max_width << " x " << hints->max_height;
+  }
+  return testing::AssertionSuccess();
+}
+
+double medianInnerSpan(const std::vector<FrameSpan>& spans) {
+  std::vector<double> lengths;
+  for (std::size_t i = 1; i + 1 < spans.size(); ++i) lengths.push_back(spans[i].milliseconds());
+  if (lengths.empty()) return 0;
+  std::sort(lengths.begin(), lengths.end());
+  return lengths[lengths.size() / 2];
+}
+
+}  // namespace lightstring::e2e
