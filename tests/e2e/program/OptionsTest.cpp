@@ -21,13 +21,10 @@ class OptionsTest : public testing::Test {
     program = std::make_unique<RunningProgram>(session);
     ASSERT_NE(program->options, None);
     ASSERT_TRUE(program->waitForPlacement(std::chrono::seconds(5)));
-    const auto geometry = program->inspector.rootGeometry(program->options);
+    // The window manager activates the new options window; input before that may be lost.
+    const auto geometry = program->waitForActiveOptions(std::chrono::seconds(3));
     ASSERT_TRUE(geometry);
     client = *geometry;
-    // The window manager activates the new options window; input before that may be lost.
-    ASSERT_TRUE(waitUntil(
-        [&] { return program->inspector.activeWindow().value_or(None) == program->options; },
-        std::chrono::seconds(3)));
   }
 
   // Points of the options window, from its client area's top-left corner. A person's clicks on

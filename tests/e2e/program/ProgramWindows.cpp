@@ -12,6 +12,11 @@ namespace {
 constexpr auto kCaptureInterval = std::chrono::milliseconds(10);
 constexpr Rect kDrawnArea{0, 0, 850, 28};
 constexpr Rect kStripPlace{0, 0, 1000, 50};
+// Row 30 is clear in every picture; (16, 20) is bulb 1's body.
+constexpr int kCutOutX = 16, kCutOutY = 30;
+constexpr int kBulbX = 16, kBulbY = 20;
+constexpr auto kClickReachesTimeout = std::chrono::seconds(3);
+constexpr auto kClickWouldHaveReached = std::chrono::milliseconds(500);
 }  // namespace
 
 ProgramWindows::ProgramWindows(XServerSession& s, ChildProcess started, WindowQuery stripQuery,
@@ -52,6 +57,31 @@ std::vector<FrameSpan> ProgramWindows::watchFrames(std::chrono::milliseconds dur
     std::this_thread::sleep_for(kCaptureInterval);
   }
   return spans;
+}
+
+std::optional<Rect> ProgramWindows::waitForActiveOptions(std::chrono::milliseconds timeout) {
+  if (options == None) return std::nullopt;
+  if (!waitUntil([&] { return inspector.activeWindow().value_or(None) == options; }, timeout)) {
+    return std::nullopt;
+  }
+  return inspector.rootGeometry(options);
+}
+
+testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
+                                                        TestWindow& beneath) {
+  beneath.clearLog();
+  program.input.click(kCutOutX, kCutOutY);
+  if (!beneath.waitFor([](const TestWindowLog& log) { return !log.buttonPresses.empty(); },
+                       kClickReachesTimeout)) {
+    return testing::AssertionFailure() << "a click on the cut-out did not reach the window beneath";
+  }
+  beneath.clearLog();
+  program.input.click(kBulbX, kBulbY);
+  std::this_thread::sleep_for(kClickWouldHaveReached);
+  if (!beneath.log().buttonPresses.empty()) {
+    return testing::AssertionFailure() << "a click on a bulb reached the window beneath";
+  }
+  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult hasFixedSize(const WindowInspector& inspector, Window window, int width,

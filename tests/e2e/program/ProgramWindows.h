@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "InputDriver.h"
 #include "LightStringFrames.h"
+#include "TestWindow.h"
 #include "WindowActions.h"
 #include "WindowInspector.h"
 #include "XConnection.h"
@@ -58,7 +59,15 @@ class ProgramWindows {
   // seen in order with how long each stayed.
   std::vector<FrameSpan> watchFrames(std::chrono::milliseconds duration);
   ScreenImage captureStrip();
+  // Waits until the options window is the active window (input sent before may be lost), and
+  // returns its client area in root coordinates; nothing when it does not become active in time.
+  std::optional<Rect> waitForActiveOptions(std::chrono::milliseconds timeout);
 };
+
+// Clicks the strip's cut-out between two bulbs, then a bulb: the first must reach `beneath`, a
+// window under the strip, and the second must not.
+testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
+                                                        TestWindow& beneath);
 
 // Whether the window manager was told that `window` has a fixed size, width x height: the normal
 // hints' minimum and maximum sizes both give it.

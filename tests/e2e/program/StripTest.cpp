@@ -16,8 +16,6 @@ namespace {
 constexpr auto kSettle = std::chrono::seconds(5);
 // A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
 // bulb 1's body.
-constexpr int kCutOutX = 16, kCutOutY = 30;
-constexpr int kBulbX = 16, kBulbY = 20;
 
 class StripTest : public testing::Test {
  protected:
@@ -77,14 +75,7 @@ TEST_F(StripTest, ScreenShowsThePicturesPixelsAndTheDesktopElsewhere) {
 }
 
 TEST_F(StripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheStrip) {
-  beneath->clearLog();
-  program->input.click(kCutOutX, kCutOutY);
-  EXPECT_TRUE(beneath->waitFor([](const TestWindowLog& log) { return !log.buttonPresses.empty(); },
-                               std::chrono::seconds(3)));
-  beneath->clearLog();
-  program->input.click(kBulbX, kBulbY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(beneath->log().buttonPresses.empty()) << "a click on a bulb reached the desktop";
+  EXPECT_TRUE(clicksPassOnlyThroughTheCutOut(*program, *beneath));
   EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
   EXPECT_NE(program->inspector.activeWindow().value_or(None), program->strip);
 }

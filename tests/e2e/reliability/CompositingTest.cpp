@@ -16,9 +16,7 @@ namespace {
 constexpr auto kSettle = std::chrono::seconds(5);
 constexpr int kCaptures = 6;
 constexpr auto kBetweenCaptures = std::chrono::milliseconds(230);  // not a multiple of a blink
-constexpr int kCutOutX = 16, kCutOutY = 30;  // row 30 is white in every picture
-constexpr int kBulbX = 16, kBulbY = 20;
-constexpr Rect kBareRoot{1200, 900, 1, 1};  // far from every window
+constexpr Rect kBareRoot{1200, 900, 1, 1};                         // far from every window
 
 class CompositingTest : public testing::Test {
  protected:
@@ -92,15 +90,7 @@ TEST_F(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere)
 }
 
 TEST_F(CompositingTest, ClicksPassThroughTheCutOutButNotThroughABulb) {
-  beneath->clearLog();
-  program->input.click(kCutOutX, kCutOutY);
-  EXPECT_TRUE(beneath->waitFor([](const TestWindowLog& log) { return !log.buttonPresses.empty(); },
-                               std::chrono::seconds(3)));
-  beneath->clearLog();
-  program->input.click(kBulbX, kBulbY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(beneath->log().buttonPresses.empty())
-      << "a click on a bulb reached what lies beneath";
+  EXPECT_TRUE(clicksPassOnlyThroughTheCutOut(*program, *beneath));
 }
 
 }  // namespace

@@ -31,12 +31,8 @@ class RandomInputTest : public testing::Test {
     program = std::make_unique<RunningProgram>(session);
     ASSERT_NE(program->options, None);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
-    ASSERT_TRUE(waitUntil(
-        [&] { return program->inspector.activeWindow().value_or(None) == program->options; },
-        std::chrono::seconds(3)))
-        << "the options window never had the focus";
-    const auto client = program->inspector.rootGeometry(program->options);
-    ASSERT_TRUE(client);
+    const auto client = program->waitForActiveOptions(std::chrono::seconds(3));
+    ASSERT_TRUE(client) << "the options window never had the focus";
     input = std::make_unique<OptionsWindowInput>(program->input, *client);
   }
 

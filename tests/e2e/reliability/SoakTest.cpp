@@ -90,10 +90,7 @@ TEST(SoakTest, AtTheFastestSpeedMemoryAndXResourcesStayFlat) {
   }
   ASSERT_NE(program->options, None);
   ASSERT_TRUE(program->waitForPlacement(kSettle));
-  ASSERT_TRUE(waitUntil(
-      [&] { return program->inspector.activeWindow().value_or(None) == program->options; },
-      std::chrono::seconds(3)));
-  const auto client = program->inspector.rootGeometry(program->options);
+  const auto client = program->waitForActiveOptions(std::chrono::seconds(3));
   ASSERT_TRUE(client);
   OptionsWindowInput options(program->input, *client);
   options.click(ClickTarget::SliderRightEnd);

@@ -16,8 +16,6 @@ constexpr auto kSettle = std::chrono::seconds(10);
 constexpr auto kWatch = std::chrono::milliseconds(3000);
 // A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
 // bulb 1's body.
-constexpr int kCutOutX = 16, kCutOutY = 30;
-constexpr int kBulbX = 16, kBulbY = 20;
 
 double blinkInterval(WineProgram& program) { return medianInnerSpan(program.watchFrames(kWatch)); }
 
@@ -86,14 +84,7 @@ TEST_F(WindowsStripTest, ScreenShowsFramesAAndBInTurnEvery500Milliseconds) {
 }
 
 TEST_F(WindowsStripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheStrip) {
-  beneath->clearLog();
-  program->input.click(kCutOutX, kCutOutY);
-  EXPECT_TRUE(beneath->waitFor([](const TestWindowLog& log) { return !log.buttonPresses.empty(); },
-                               std::chrono::seconds(3)));
-  beneath->clearLog();
-  program->input.click(kBulbX, kBulbY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(beneath->log().buttonPresses.empty()) << "a click on a bulb reached the desktop";
+  EXPECT_TRUE(clicksPassOnlyThroughTheCutOut(*program, *beneath));
   EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
 }
 
@@ -104,13 +95,10 @@ class WindowsOptionsTest : public testing::Test {
     program = std::make_unique<WineProgram>(session);
     ASSERT_NE(program->options, None);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
-    const auto geometry = program->inspector.rootGeometry(program->options);
+    // Input before the window manager has activated the new window may be lost.
+    const auto geometry = program->waitForActiveOptions(std::chrono::seconds(5));
     ASSERT_TRUE(geometry);
     client = *geometry;
-    // Input before the window manager has activated the new window may be lost.
-    ASSERT_TRUE(waitUntil(
-        [&] { return program->inspector.activeWindow().value_or(None) == program->options; },
-        std::chrono::seconds(5)));
   }
 
   // Points of the options window's client area; each click is followed by a short pause, as a
