@@ -1,9 +1,8 @@
-// Timers: when the countdown starts, restarts and stops, and what a tick runs.
+// Timers: when the countdown starts, restarts and stops, and what a tick runs. The same cases run
+// on every window system's timers.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTest>
-
+#include "EventLoop.h"
 #include "platform/Form.h"
 #include "platform/RuntimeError.h"
 #include "platform/Timer.h"
@@ -11,8 +10,12 @@
 namespace lightstring {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
 constexpr std::int32_t kLongInterval = 5000;  // never ticks during a test
-constexpr int kElapse = 200;                  // long enough to tell a restart from a countdown
+constexpr auto kElapse = 200ms;               // long enough to tell a restart from a countdown
+constexpr int kElapseSlack = 100;             // of a countdown read right after it started
 
 FormDesign testDesign() {
   FormDesign design;
@@ -36,9 +39,9 @@ TEST_F(TimerTest, DisabledTimerDoesNotCountDownAndEnablingStartsFromTheFullInter
 
 TEST_F(TimerTest, EnablingAnEnabledTimerOrRepeatingItsIntervalKeepsTheCountdown) {
   Timer timer(form, true, kLongInterval);
-  QTest::qWait(kElapse);
+  runEventsFor(kElapse);
   const int before = timer.remainingTime();
-  ASSERT_LT(before, kLongInterval - kElapse / 2);
+  ASSERT_LT(before, kLongInterval - kElapseSlack);
   timer.setEnabled(true);
   timer.setInterval(kLongInterval);
   EXPECT_LE(timer.remainingTime(), before);
@@ -46,9 +49,9 @@ TEST_F(TimerTest, EnablingAnEnabledTimerOrRepeatingItsIntervalKeepsTheCountdown)
 
 TEST_F(TimerTest, NewIntervalRestartsARunningCountdown) {
   Timer timer(form, true, kLongInterval);
-  QTest::qWait(kElapse);
+  runEventsFor(kElapse);
   timer.setInterval(kLongInterval - 1000);
-  EXPECT_GT(timer.remainingTime(), kLongInterval - 1000 - kElapse / 2);
+  EXPECT_GT(timer.remainingTime(), kLongInterval - 1000 - kElapseSlack);
   EXPECT_EQ(timer.interval(), kLongInterval - 1000);
 }
 
@@ -71,20 +74,24 @@ TEST_F(TimerTest, ZeroIntervalNeverTicks) {
   EXPECT_EQ(timer.remainingTime(), -1);
 }
 
-TEST_F(TimerTest, TicksRunTheHandlerAndAReportedErrorDoesNotStopTheTimer) {
-  Timer timer(form, true, 10);
+// A run-time error in a tick is reported and the timer goes on; a disabled timer ticks no more.
+TEST_F(TimerTest, TicksRunTheHandlerUntilDisabledAndAReportedErrorDoesNotStopThem) {
+  Timer timer(form, true, 20);
   int ticks = 0;
   timer.onTimer("frmTest.Timer1_Timer", [&] {
     ++ticks;
     throw RuntimeError::overflow();
   });
   testing::internal::CaptureStderr();
-  QElapsedTimer clock;
-  clock.start();
-  while (ticks < 2 && clock.elapsed() < 5000) QTest::qWait(5);
+  const auto deadline = Clock::now() + 5s;
+  while (ticks < 3 && Clock::now() < deadline) runEventsFor(10ms);
   const std::string report = testing::internal::GetCapturedStderr();
-  EXPECT_GE(ticks, 2);
+  EXPECT_GE(ticks, 3);
   EXPECT_NE(report.find("run-time error 6 (Overflow) in frmTest.Timer1_Timer"), std::string::npos);
+  timer.setEnabled(false);
+  const int stopped = ticks;
+  runEventsFor(150ms);
+  EXPECT_EQ(ticks, stopped);
 }
 
 }  // namespace

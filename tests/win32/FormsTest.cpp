@@ -1,6 +1,6 @@
 // The forms on Win32 as the window system holds them: the options window's styles, size and
 // controls, the trackbar's settings and its change events from the keyboard, the dialog manager's
-// Tab order, timers, and the strip's region, place and stacking. These make real windows, so they
+// Tab order, and the strip's region, place and stacking. These make real windows, so they
 // need a display (under Wine, an X server: DISPLAY).
 // clang-format off
 #include <windows.h>
@@ -12,10 +12,10 @@
 #include <chrono>
 #include <string>
 
+#include "EventLoop.h"
 #include "options/frmOptions.h"
 #include "platform/DefaultInstance.h"
 #include "platform/Form.h"
-#include "platform/RuntimeError.h"
 #include "platform/Timer.h"
 #include "strip/frmMain.h"
 #include "win32/ControlWindows.h"
@@ -27,24 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-constexpr std::int32_t kLongInterval = 5000;  // never ticks during a test
-constexpr auto kElapse = 200ms;               // long enough to tell a restart from a countdown
-
-// Dispatches what arrives for `duration`, as the event loop would (WM_QUIT is left alone: the
-// tests end no program).
-void pumpFor(std::chrono::milliseconds duration) {
-  const auto end = Clock::now() + duration;
-  while (Clock::now() < end) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-}
 
 HWND hwndOf(const Form& form) { return form.hWnd().window->hwnd(); }
 
@@ -71,78 +53,6 @@ class Win32Test : public testing::Test {
     InitCommonControlsEx(&controls);
   }
 };
-
-FormDesign testDesign() {
-  FormDesign design;
-  design.name = "frmTest";
-  return design;
-}
-
-class TimerTest : public Win32Test {
- protected:
-  Form form{testDesign()};
-};
-
-TEST_F(TimerTest, DisabledTimerDoesNotCountDownAndEnablingStartsFromTheFullInterval) {
-  Timer timer(form, false, kLongInterval);
-  EXPECT_EQ(timer.remainingTime(), -1);
-  timer.setEnabled(true);
-  EXPECT_GT(timer.remainingTime(), kLongInterval - 50);
-  timer.setEnabled(false);
-  EXPECT_EQ(timer.remainingTime(), -1);
-}
-
-TEST_F(TimerTest, EnablingAnEnabledTimerOrRepeatingItsIntervalKeepsTheCountdown) {
-  Timer timer(form, true, kLongInterval);
-  pumpFor(kElapse);
-  const int before = timer.remainingTime();
-  ASSERT_LT(before, kLongInterval - 100);
-  timer.setEnabled(true);
-  timer.setInterval(kLongInterval);
-  EXPECT_LE(timer.remainingTime(), before);
-}
-
-TEST_F(TimerTest, NewIntervalRestartsARunningCountdown) {
-  Timer timer(form, true, kLongInterval);
-  pumpFor(kElapse);
-  timer.setInterval(kLongInterval - 1000);
-  EXPECT_GT(timer.remainingTime(), kLongInterval - 1000 - 100);
-}
-
-TEST_F(TimerTest, IntervalOutsideWhatATimerTakesIsAnInvalidPropertyValue) {
-  Timer timer(form, true, 500);
-  for (const std::int32_t bad : {-1, Timer::kMaxInterval + 1}) {
-    SCOPED_TRACE(bad);
-    EXPECT_THROW(
-        try { timer.setInterval(bad); } catch (const RuntimeError& error) {
-          EXPECT_EQ(error.number(), RuntimeError::InvalidPropertyValue);
-          throw;
-        },
-        RuntimeError);
-    EXPECT_EQ(timer.interval(), 500);
-  }
-}
-
-// Ticks come through the form window's WM_TIMER; a run-time error in one is reported and the
-// timer goes on; a disabled timer ticks no more.
-TEST_F(TimerTest, TicksRunTheHandlerUntilDisabledAndAReportedErrorDoesNotStopThem) {
-  Timer timer(form, true, 20);
-  int ticks = 0;
-  timer.onTimer("frmTest.Timer1_Timer", [&] {
-    ++ticks;
-    throw RuntimeError::overflow();
-  });
-  testing::internal::CaptureStderr();
-  const auto deadline = Clock::now() + 5s;
-  while (ticks < 3 && Clock::now() < deadline) pumpFor(10ms);
-  const std::string report = testing::internal::GetCapturedStderr();
-  EXPECT_GE(ticks, 3);
-  EXPECT_NE(report.find("run-time error 6 (Overflow) in frmTest.Timer1_Timer"), std::string::npos);
-  timer.setEnabled(false);
-  const int stopped = ticks;
-  pumpFor(150ms);
-  EXPECT_EQ(ticks, stopped);
-}
 
 class OptionsWindowTest : public Win32Test {
  protected:
@@ -236,7 +146,7 @@ TEST_F(OptionsWindowTest, KeysMoveTheSliderAndEveryMoveRaisesOneChange) {
 TEST_F(OptionsWindowTest, FocusStartsAtApplyAndTabGoesToTheSliderTheTextBoxAndBack) {
   options.Show();
   SetActiveWindow(window);  // this thread's active window, whoever has the display's focus
-  pumpFor(300ms);
+  runEventsFor(300ms);
   ASSERT_EQ(GetFocus(), button);
   for (HWND next : {trackbar, edit, button}) {
     MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
@@ -251,7 +161,7 @@ class StripTest : public Win32Test {
   static void SetUpTestSuite() {
     Win32Test::SetUpTestSuite();
     defaultInstance<frmMain>().Show();
-    pumpFor(1000ms);
+    runEventsFor(1000ms);
   }
   static void TearDownTestSuite() { DefaultInstances::destroyAll(); }
 
@@ -301,7 +211,7 @@ TEST_F(StripTest, ApplyClickedAtVeryFastGivesBothTimers100Milliseconds) {
   bool showedA = strip.picture().sharesImageWith(a);
   const auto end = Clock::now() + 500ms;
   while (Clock::now() < end) {
-    pumpFor(10ms);
+    runEventsFor(10ms);
     if (strip.picture().sharesImageWith(a) != showedA) {
       showedA = !showedA;
       ++changes;
