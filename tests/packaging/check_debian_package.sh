@@ -29,7 +29,7 @@ field() { dpkg-deb -f "$package" "$1"; }
 # Depends as package names, with the version constraints taken off.
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/(.*)//; s/ //g')
-for needed in libc6 libqt6widgets6; do
+for needed in libc6 libqt6widgets6 qt6-qpa-plugins; do
   grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
 
