@@ -13,12 +13,16 @@ done
 [ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
 
 pids=()
+# A session of its own: a machine without a display has no runtime directory either.
+runtime=$(mktemp -d)
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
+export XDG_RUNTIME_DIR=$runtime
 
 Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
