@@ -56,6 +56,7 @@ void ServerPixmap::release() {
   // Once Qt has closed its connection, the server has freed the pixmap with it.
   if (id_ != XCB_NONE && X11Window::connection() == connection_) {
     xcb_free_pixmap(connection_, id_);
+    xcb_flush(connection_);
   }
   id_ = XCB_NONE;
 }
