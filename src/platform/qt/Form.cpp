@@ -33,7 +33,7 @@ void Form::setPicture(const Picture& picture) {
   // What lies outside the window's shape is never seen: it need not be drawn or sent.
   const QRegion shape = window_->windowHandle()->mask();
   if (!shape.isEmpty()) changed &= shape.boundingRect();
-  window_->update(changed);
+  window_->showPicture(changed);
 }
 
 WindowHandle Form::hWnd() const { return {window_.get()}; }

@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "NativeTypes.h"
+#include "PictureCopy.h"
 #include "X11Window.h"
 #include "platform/Form.h"
 
@@ -32,6 +34,8 @@ Qt::WindowFlags flagsFor(const FormDesign& design) {
 FormWindow::FormWindow(Form& form, const FormDesign& design) : QWidget(nullptr), form_(form) {
   applyDesign(design);
 }
+
+FormWindow::~FormWindow() = default;
 
 void FormWindow::applyDesign(const FormDesign& design) {
   setWindowFlags(flagsFor(design));
@@ -71,7 +75,55 @@ bool FormWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void FormWindow::showPicture(const QRect& changed) {
+  if (PictureCopy* copy = copyFor(changed)) {
+    copy->copy(*form_.picture().image(), changed);
+    notInBackingStore_ += changed;
+    form_.raisePaint();
+  } else {
+    update(changed);
+  }
+}
+
+PictureCopy* FormWindow::copyFor(const QRect& changed) {
+  const PictureImage* picture = form_.picture().image();
+  const QWindow* native = windowHandle();
+  // The first show and every expose go through Qt's painting. Scaled, Qt draws each pixel of the
+  // picture as several, which a copy of the pixels would not.
+  if (changed.isEmpty() || !picture || !native || !native->isExposed() || !updatesEnabled() ||
+      !qFuzzyCompare(devicePixelRatio(), 1.0)) {
+    return nullptr;
+  }
+  // Outside the picture the background is painted, and child widgets are drawn over it.
+  if (!QRect(QPoint(0, 0), picture->image.size()).contains(changed)) return nullptr;
+  for (const QObject* child : children()) {
+    const auto* widget = qobject_cast<const QWidget*>(child);
+    if (widget && !widget->isWindow() && widget->isVisible() &&
+        widget->geometry().intersects(changed)) {
+      return nullptr;
+    }
+  }
+  if (copyWindow_ != winId()) {
+    copyWindow_ = winId();
+    copy_ = PictureCopy::forWindow(*this);
+    if (copy_) windowHandle()->installEventFilter(this);
+  }
+  return copy_ && copy_->canCopy(*picture) ? copy_.get() : nullptr;
+}
+
+// Exposed with nothing left to paint, Qt puts its backing store on the screen as it is, and
+// there the copied parts still hold an earlier picture: they are marked for painting first, so
+// that the expose paints the current picture there and then.
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() &&
+      !notInBackingStore_.isEmpty()) {
+    update(notInBackingStore_);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void FormWindow::paintEvent(QPaintEvent* event) {
+  notInBackingStore_ -= event->region();
   {
     QPainter painter(this);
     QRegion background = event->region();

@@ -1,17 +1,27 @@
 // The Qt widget behind a form: draws the form's picture and raises the form's events.
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
+#include <memory>
 
 #include "platform/Design.h"
 
 namespace lightstring {
 
 class Form;
+class PictureCopy;
 
 class FormWindow : public QWidget {
  public:
   FormWindow(Form& form, const FormDesign& design);
+  ~FormWindow() override;
+
+  // Shows the form's new picture where it may differ from the old one (`changed`, in window
+  // coordinates) and raises the form's Paint event once for it. On X11, once the window is on the
+  // screen, the pixels are copied onto it from the server's pixmap of the picture and Paint is
+  // raised at once; otherwise that part is repainted, and Paint raised when it is.
+  void showPicture(const QRect& changed);
 
   // Whether the window is known to be on top of everything that overlaps it. Unknown (false)
   // until the window system has said so.
@@ -24,16 +34,24 @@ class FormWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void applyDesign(const FormDesign& design);
+  // How `changed` of the current picture can be copied onto the window; null when it has to be
+  // painted.
+  PictureCopy* copyFor(const QRect& changed);
 
   Form& form_;
   bool unobscured_ = false;
   bool staysOnTopRequested_ = false;
+  std::unique_ptr<PictureCopy> copy_;
+  WId copyWindow_ = 0;  // the native window copy_ was made for (0: none asked for yet)
+  // What was copied onto the window since Qt's backing store last painted it there.
+  QRegion notInBackingStore_;
 };
 
 }  // namespace lightstring

@@ -3,12 +3,18 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
 namespace lightstring {
+
+class ServerPixmap;
 
 // A picture's pixels: RGB32, shared by every Picture that holds them.
 struct PictureImage {
   QImage image;
+  // The same pixels on the X server, made the first time a window copies the picture onto
+  // itself (PictureCopy), and freed with the picture or with that window.
+  mutable std::shared_ptr<ServerPixmap> serverPixmap;
 };
 
 // The widget that holds a form's or a picture box's child controls.

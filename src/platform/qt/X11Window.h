@@ -3,12 +3,16 @@
 #pragma once
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace lightstring {
 
 class FormWindow;
 
 namespace X11Window {
+
+// Qt's own connection to the X server, or null on another platform.
+xcb_connection_t* connection();
 
 // Whether the program runs on X11 (Qt's xcb platform).
 bool isX11();

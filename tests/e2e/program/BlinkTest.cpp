@@ -1,10 +1,12 @@
 // The blink cycle on the screen: the unlit picture first, then frames A and B in strict turn,
-// each for one interval, with the shape built once.
+// each for one interval, with the shape built once; what another window uncovers shows the frame
+// of the moment.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "RunningProgram.h"
+#include "TestWindow.h"
 #include "Wait.h"
 
 namespace lightstring::e2e {
@@ -38,6 +40,51 @@ TEST(BlinkTest, UnlitThenStrictlyAlternatingFramesEvery500MillisecondsAndNoNewSh
   EXPECT_EQ(program.inspector.shapeNotifications(program.strip), 0);
   EXPECT_EQ(program.inspector.shapeMask(program.strip, ShapeKind::Bounding), before);
   EXPECT_EQ(before, program.frames.outline());
+}
+
+// A window that comes and goes over the strip just after a blink: once the strip has repainted what
+// it uncovered, the whole strip shows the frame of that blink until the next one, not a frame
+// drawn before it.
+TEST(BlinkTest, WhatAWindowUncoversShowsTheFrameOfTheMoment) {
+  XServerSession session;
+  RunningProgram program(session);
+  ASSERT_TRUE(program.waitForPlacement(std::chrono::seconds(5)));
+  const auto shown = [&] {
+    return program.frames.classify(program.captureStrip(), session.desktopColour());
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown() == Frame::B; }, std::chrono::seconds(3)))
+      << "the strip never got to frame B";
+
+  // The repaint is over well within kSettled; the next blink is due 500 ms after the last.
+  constexpr auto kSettled = std::chrono::milliseconds(150);
+  constexpr auto kBeforeNextBlink = std::chrono::milliseconds(380);
+  const struct {
+    const char* name;
+    Rect geometry;
+  } covers[] = {{"over all of it", {0, 0, 1000, 50}}, {"over part of it", {200, 0, 300, 40}}};
+  for (int round = 0; round < 4; ++round) {
+    const auto& cover = covers[round % 2];
+    SCOPED_TRACE(std::string("a window ") + cover.name + ", round " + std::to_string(round));
+    const Frame before = shown();
+    ASSERT_TRUE(waitUntil([&] { return shown() != before; }, std::chrono::seconds(2)));
+    const auto blink = Clock::now();
+    const Frame current = shown();
+    ASSERT_TRUE(current == Frame::A || current == Frame::B) << nameOf(current);
+    {
+      TestWindow window(session.displayName(),
+                        {.geometry = cover.geometry, .title = "cover", .overrideRedirect = true});
+    }
+    std::this_thread::sleep_until(blink + kSettled);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        blink + kBeforeNextBlink - Clock::now());
+    ASSERT_GT(left.count(), 0) << "the window took too long to come and go";
+    for (const FrameSpan& span : program.watchFrames(left)) {
+      EXPECT_EQ(nameOf(span.frame), nameOf(current))
+          << "for " << span.milliseconds() << " ms, "
+          << std::chrono::duration<double, std::milli>(span.start - blink).count()
+          << " ms after the blink";
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// A form of the Qt platform layer on a real X server, in this process: each new picture reaches
+// the screen with one Paint event, and the pixmaps kept for copying pictures are made once per
+// picture and freed with the picture or with the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+#include <cstdint>
+#include <vector>
+
+// The forms' headers come before Xlib's, whose None macro would break their enumerations.
+// clang-format off
+#include "platform/Form.h"
+#include "platform/qt/FormWindow.h"
+#include "ClientResources.h"
+#include "ScreenImage.h"
+#include "WindowInspector.h"
+#include "XConnection.h"
+#include "XServerSession.h"
+// clang-format on
+
+namespace lightstring {
+namespace {
+
+using e2e::Rgb;
+
+constexpr int kWidth = 60;
+constexpr int kHeight = 12;
+constexpr int kWaitMs = 5000;
+
+// A picture whose every pixel differs from its neighbours and from the other pictures' pixels at
+// the same place, so that a shifted, swapped or stale copy shows.
+std::uint32_t colorRefAt(int kind, int x, int y) {
+  return static_cast<std::uint32_t>((x * 4 + kind * 50) & 0xFF) |
+         static_cast<std::uint32_t>((y * 20 + kind * 90) & 0xFF) << 8 |
+         static_cast<std::uint32_t>((kind * 70 + x + y) & 0xFF) << 16;
+}
+
+Picture pattern(int kind) {
+  std::vector<std::uint32_t> colorRefs;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) colorRefs.push_back(colorRefAt(kind, x, y));
+  }
+  return Picture::fromColorRefs(kWidth, kHeight, colorRefs);
+}
+
+FormDesign design() {
+  FormDesign d;
+  d.name = "frmTest";
+  d.clientArea = {0, 0, kWidth + 20, kHeight + 8};
+  return d;
+}
+
+class CountingForm : public Form {
+ public:
+  CountingForm() : Form(design()) {}
+  int paints = 0;
+
+ protected:
+  void Form_Paint() override { ++paints; }
+};
+
+class FormOnX11Test : public testing::Test {
+ protected:
+  FormOnX11Test() : x(qgetenv("DISPLAY").toStdString()) {}
+
+  // Shows the form and waits until it is on the screen and done with its first paints.
+  static void showAndSettle(CountingForm& form) {
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.hWnd().window->windowHandle()->isExposed() && form.paints > 0; },
+        kWaitMs));
+    QTest::qWait(200);
+  }
+
+  static Window windowOf(const Form& form) {
+    return static_cast<Window>(form.hWnd().window->winId());
+  }
+
+  // How many pixels of the picture's place in the window do not show picture `kind`.
+  int wrongPixels(const Form& form, int kind) {
+    const std::optional<e2e::Rect> window = inspector.rootGeometry(windowOf(form));
+    if (!window) return -1;
+    const e2e::ScreenImage screen =
+        e2e::ScreenImage::capture(x, {window->x, window->y, kWidth, kHeight});
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int xx = 0; xx < kWidth; ++xx) {
+        const std::uint32_t ref = colorRefAt(kind, xx, y);
+        const Rgb expected{static_cast<std::uint8_t>(ref), static_cast<std::uint8_t>(ref >> 8),
+                           static_cast<std::uint8_t>(ref >> 16)};
+        if (!(screen.pixel(window->x + xx, window->y + y) == expected)) ++wrong;
+      }
+    }
+    return wrong;
+  }
+
+  // The pixmaps of the client that made window `ours` (this process), as the server counts them.
+  unsigned pixmaps(Window ours) {
+    QTest::qWait(50);
+    return e2e::ClientResources::ofWindowOwner(x, ours).count("PIXMAP");
+  }
+
+  e2e::XConnection x;
+  e2e::WindowInspector inspector{x};
+};
+
+TEST_F(FormOnX11Test, EachNewPictureReachesTheScreenWithOnePaintEvent) {
+  const Picture pictures[] = {pattern(1), pattern(2), pattern(3)};
+  CountingForm form;
+  form.setPicture(pictures[0]);
+  showAndSettle(form);
+  ASSERT_EQ(wrongPixels(form, 1), 0);
+  for (int kind : {2, 3, 1, 2, 2}) {
+    SCOPED_TRACE("picture " + std::to_string(kind));
+    const int before = form.paints;
+    form.setPicture(pictures[kind - 1]);
+    QTest::qWait(100);
+    EXPECT_EQ(form.paints, before + 1);
+    EXPECT_EQ(wrongPixels(form, kind), 0);
+  }
+}
+
+TEST_F(FormOnX11Test, PixmapsAreMadeOncePerPictureAndGoWithThePictureOrTheWindow) {
+  // A window of ours that outlives the form, to find this process among the server's clients.
+  QWidget anchor;
+  const auto ours = static_cast<Window>(anchor.winId());
+  const unsigned withoutForm = pixmaps(ours);
+  Picture a = pattern(1);
+  Picture b = pattern(2);
+  auto form = std::make_unique<CountingForm>();
+  showAndSettle(*form);
+  const unsigned before = pixmaps(ours);
+
+  for (const Picture* picture : {&a, &b, &a, &b, &a}) form->setPicture(*picture);
+  EXPECT_EQ(pixmaps(ours), before + 2) << "one pixmap for each picture shown";
+  EXPECT_EQ(wrongPixels(*form, 1), 0);
+
+  b = Picture();  // the form shows a: nothing holds b's pixels any longer
+  EXPECT_EQ(pixmaps(ours), before + 1) << "b's pixmap outlived its picture";
+
+  form.reset();  // a lives on, its window does not
+  EXPECT_EQ(pixmaps(ours), withoutForm) << "a's pixmap outlived the window it was made for";
+}
+
+}  // namespace
+}  // namespace lightstring
+
+// A private X session first, then Qt on it, then the tests.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  lightstring::e2e::XServerSession session;
+  qputenv("DISPLAY", QByteArray::fromStdString(session.displayName()));
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
