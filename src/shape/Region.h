@@ -1,7 +1,9 @@
 // A set of pixels held as y-x banded rectangles, the form a window shape takes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "shape/Rect.h"
@@ -14,7 +16,8 @@ namespace lightstring {
 //
 // Subtraction is general, and cheap for the order in which the shape builder cuts: rectangles one
 // pixel high, row after row from the top, left to right within a row. Such a cut lands in the last
-// bands and at the end of a band's spans, so it costs amortised constant time.
+// two bands and at the end of a band's spans, so it costs amortised constant time; the usual one,
+// inside a row's last span, is made inline.
 class Region {
  public:
   // The empty region.
@@ -29,6 +32,12 @@ class Region {
   // already holds: the builder makes one rectangle region for every key run.
   void assignRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                        std::int32_t bottom);
+
+  // Makes room for this many bands and spans in all, so that cuts up to them allocate nothing.
+  void reserve(std::size_t bands, std::size_t spans) {
+    bands_.reserve(bands);
+    spans_.reserve(spans);
+  }
 
   // Removes the pixels of the rectangle, which may lie anywhere (partly or wholly outside the
   // region, empty or inverted: then nothing changes).
@@ -62,22 +71,63 @@ class Region {
     std::int32_t right = 0;
     friend bool operator==(const Span&, const Span&) = default;
   };
+  // A band's spans are spans_[first] up to the next band's first (the last band's up to the end).
   struct Band {
     std::int32_t top = 0;
     std::int32_t bottom = 0;
-    std::vector<Span> spans;
+    std::size_t first = 0;
   };
 
-  // The builder's usual cut, made in constant time; false, having changed nothing, for any other.
-  bool cutInRowBand(const Rect& cut);
+  // One past the last span of band i.
+  std::size_t spansEnd(std::size_t i) const {
+    return i + 1 < bands_.size() ? bands_[i + 1].first : spans_.size();
+  }
+
+  // The builder's usual cut: one row band, inside the last of its spans. Inline, and made in
+  // constant time; false, having changed nothing, for any other cut.
+  bool cutInsideRowEnd(const Rect& cut);
+
+  // Any cut that cutInsideRowEnd does not make.
+  void subtractAnywhere(const Rect& cut);
 
   // Splits band i at row y (top < y < bottom) into the rows above y and the rows from y on.
   void splitBand(std::size_t i, std::int32_t y);
 
-  // Removes the columns left to right - 1 from one band's spans.
-  static void cutSpans(std::vector<Span>& spans, std::int32_t left, std::int32_t right);
+  // Removes the columns left to right - 1 from the spans begin to end - 1 and gives the change in
+  // their number.
+  std::ptrdiff_t cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
+                          std::int32_t right);
 
+  // Every band's spans, band after band, in one vector: a cut allocates nothing once it has grown.
   std::vector<Band> bands_;
+  std::vector<Span> spans_;
 };
+
+inline void Region::subtract(const Rect& cut) {
+  if (!cutInsideRowEnd(cut)) subtractAnywhere(cut);
+}
+
+inline bool Region::cutInsideRowEnd(const Rect& cut) {
+  // The row is the last band or, once the builder has split the rows below it off, the one before.
+  const std::size_t count = bands_.size();
+  if (count == 0) return false;
+  std::size_t row = count - 1;
+  if (bands_[row].top != cut.top) {
+    if (count < 2) return false;
+    row = count - 2;
+  }
+  if (bands_[row].top != cut.top || bands_[row].bottom != cut.bottom) return false;
+  const std::size_t end = spansEnd(row);
+  Span& last = spans_[end - 1];
+  if (cut.left <= last.left || cut.right >= last.right || cut.left >= cut.right) return false;
+  const Span after{cut.right, last.right};
+  last.right = cut.left;
+  // Into place before the spans of the rows below, which are one span while the builder cuts.
+  spans_.push_back(after);
+  Span* const spans = spans_.data();
+  for (std::size_t i = spans_.size() - 1; i > end; --i) std::swap(spans[i], spans[i - 1]);
+  if (row + 1 < count) ++bands_[row + 1].first;
+  return true;
+}
 
 }  // namespace lightstring
