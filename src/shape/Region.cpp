@@ -116,9 +116,9 @@ bool Region::contains(std::int32_t x, std::int32_t y) const {
   const auto band = std::partition_point(bands_.begin(), bands_.end(),
                                          [y](const Band& b) { return b.bottom <= y; });
   if (band == bands_.end() || band->top > y) return false;
-  const auto begin = spans_.begin() + static_cast<std::ptrdiff_t>(band->first);
-  const auto end = spans_.begin() + static_cast<std::ptrdiff_t>(
-                                        spansEnd(static_cast<std::size_t>(band - bands_.begin())));
+  const Span* const begin = spans_.begin() + band->first;
+  const Span* const end =
+      spans_.begin() + (spansEnd(static_cast<std::size_t>(band - bands_.begin())));
   const auto span = std::partition_point(begin, end, [x](const Span& s) { return s.right <= x; });
   return span != end && span->left <= x;
 }
@@ -136,8 +136,7 @@ Rect Region::boundingRect() const {
 std::vector<Rect> Region::rectangles() const {
   std::vector<Rect> result;
   const auto spansOf = [this](std::size_t i) {
-    return std::pair{spans_.begin() + static_cast<std::ptrdiff_t>(bands_[i].first),
-                     spans_.begin() + static_cast<std::ptrdiff_t>(spansEnd(i))};
+    return std::pair{spans_.begin() + bands_[i].first, spans_.begin() + spansEnd(i)};
   };
   for (std::size_t i = 0; i < bands_.size();) {
     const Band& band = bands_[i];
@@ -165,9 +164,8 @@ void Region::splitBand(std::size_t i, std::int32_t y) {
   const std::size_t begin = bands_[i].first;
   const std::size_t end = spansEnd(i);
   const auto count = static_cast<std::ptrdiff_t>(end - begin);
-  spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(end), end - begin, Span{});
-  std::copy_n(spans_.begin() + static_cast<std::ptrdiff_t>(begin), count,
-              spans_.begin() + static_cast<std::ptrdiff_t>(end));
+  spans_.insertGap(end, end - begin);
+  std::copy_n(spans_.begin() + begin, count, spans_.begin() + end);
   const Band lower{y, bands_[i].bottom, end};
   bands_[i].bottom = y;
   bands_.insert(bands_.begin() + static_cast<std::ptrdiff_t>(i + 1), lower);
@@ -178,10 +176,9 @@ void Region::splitBand(std::size_t i, std::int32_t y) {
 std::ptrdiff_t Region::cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
                                 std::int32_t right) {
   const auto endsBefore = [left](const Span& span) { return span.right <= left; };
-  const auto rangeEnd = spans_.begin() + static_cast<std::ptrdiff_t>(end);
-  const auto first = partitionPointFromTail(spans_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                            rangeEnd, endsBefore);
-  auto last = first;
+  Span* const rangeEnd = spans_.begin() + end;
+  Span* const first = partitionPointFromTail(spans_.begin() + begin, rangeEnd, endsBefore);
+  Span* last = first;
   while (last != rangeEnd && last->left < right) ++last;
   if (first == last) return 0;
 
@@ -192,11 +189,14 @@ std::ptrdiff_t Region::cutSpans(std::size_t begin, std::size_t end, std::int32_t
   if (std::prev(last)->right > right) pieces[count++] = {right, std::prev(last)->right};
 
   const std::ptrdiff_t overlapped = last - first;
+  const auto at = static_cast<std::size_t>(first - spans_.begin());
   if (count <= overlapped) {
-    spans_.erase(std::copy(pieces, pieces + count, first), last);
+    std::copy(pieces, pieces + count, first);
+    spans_.erase(at + static_cast<std::size_t>(count),
+                 static_cast<std::size_t>(last - spans_.begin()));
   } else {  // the cut lies inside one span and splits it in two
     *first = pieces[0];
-    spans_.insert(std::next(first), pieces[1]);
+    spans_.insert(at + 1, pieces[1]);
   }
   return count - overlapped;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shape/Rect.h"
+#include "shape/TrivialVector.h"
 
 namespace lightstring {
 
@@ -32,12 +33,6 @@ class Region {
   // already holds: the builder makes one rectangle region for every key run.
   void assignRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                        std::int32_t bottom);
-
-  // Makes room for this many bands and spans in all, so that cuts up to them allocate nothing.
-  void reserve(std::size_t bands, std::size_t spans) {
-    bands_.reserve(bands);
-    spans_.reserve(spans);
-  }
 
   // Removes the pixels of the rectangle, which may lie anywhere (partly or wholly outside the
   // region, empty or inverted: then nothing changes).
@@ -83,8 +78,8 @@ class Region {
     return i + 1 < bands_.size() ? bands_[i + 1].first : spans_.size();
   }
 
-  // The builder's usual cut: one row band, inside the last of its spans. Inline, and made in
-  // constant time; false, having changed nothing, for any other cut.
+  // The builder's usual cut: one row band before the last band, inside the row's last span.
+  // Inline, and made in constant time; false, having changed nothing, for any other cut.
   bool cutInsideRowEnd(const Rect& cut);
 
   // Any cut that cutInsideRowEnd does not make.
@@ -98,9 +93,10 @@ class Region {
   std::ptrdiff_t cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
                           std::int32_t right);
 
-  // Every band's spans, band after band, in one vector: a cut allocates nothing once it has grown.
+  // Every band's spans, band after band, in one vector: a cut allocates nothing once it has grown,
+  // and growing moves no span where the C library can grow the block in place.
   std::vector<Band> bands_;
-  std::vector<Span> spans_;
+  TrivialVector<Span> spans_;
 };
 
 inline void Region::subtract(const Rect& cut) {
@@ -108,25 +104,22 @@ inline void Region::subtract(const Rect& cut) {
 }
 
 inline bool Region::cutInsideRowEnd(const Rect& cut) {
-  // The row is the last band or, once the builder has split the rows below it off, the one before.
+  // Once the builder has cut a row's first run, the row is the band before the last one and the
+  // last one holds the rows below it (in one span, as the builder leaves them).
   const std::size_t count = bands_.size();
-  if (count == 0) return false;
-  std::size_t row = count - 1;
-  if (bands_[row].top != cut.top) {
-    if (count < 2) return false;
-    row = count - 2;
-  }
-  if (bands_[row].top != cut.top || bands_[row].bottom != cut.bottom) return false;
-  const std::size_t end = spansEnd(row);
-  Span& last = spans_[end - 1];
+  if (count < 2) return false;
+  const Band& row = bands_[count - 2];
+  Band& below = bands_[count - 1];
+  if (row.top != cut.top || row.bottom != cut.bottom) return false;
+  Span& last = spans_[below.first - 1];
   if (cut.left <= last.left || cut.right >= last.right || cut.left >= cut.right) return false;
   const Span after{cut.right, last.right};
   last.right = cut.left;
-  // Into place before the spans of the rows below, which are one span while the builder cuts.
+  // Into place before the spans of the rows below.
   spans_.push_back(after);
   Span* const spans = spans_.data();
-  for (std::size_t i = spans_.size() - 1; i > end; --i) std::swap(spans[i], spans[i - 1]);
-  if (row + 1 < count) ++bands_[row + 1].first;
+  for (std::size_t i = spans_.size() - 1; i > below.first; --i) std::swap(spans[i], spans[i - 1]);
+  ++below.first;
   return true;
 }
 
