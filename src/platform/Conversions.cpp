@@ -54,6 +54,8 @@ double parseNumeral(std::string_view text, bool allowExponent) {
 
 }  // namespace
 
+void throwOverflow() { throw RuntimeError::overflow(); }
+
 std::int32_t CLng(std::string_view text) {
   const double rounded = std::nearbyint(parseNumeral(text, false));  // ties to even by default
   if (rounded < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||

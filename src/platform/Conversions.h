@@ -19,10 +19,16 @@ std::int32_t CLng(std::string_view text);
 // Throws RuntimeError::typeMismatch() for a text that is no number, overflow() when out of range.
 double CDbl(std::string_view text);
 
+// Throws RuntimeError::overflow(); out of line, so that the checks below stay a compare and a
+// branch that is never taken.
+[[noreturn]] void throwOverflow();
+
 // A 32-bit integer to 16 bits. Throws RuntimeError::overflow() outside -32768 to 32767.
 // Inline: the shape builder converts and adds on every pixel it steps over.
 inline std::int16_t CInt(std::int32_t value) {
-  if (value < -32768 || value > 32767) throw RuntimeError::overflow();
+  // One unsigned compare tests both ends of the range.
+  if (static_cast<std::uint32_t>(value) + 32768u > 65535u) [[unlikely]]
+    throwOverflow();
   return static_cast<std::int16_t>(value);
 }
 

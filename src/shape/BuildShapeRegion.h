@@ -1,16 +1,24 @@
 // BuildShapeRegion: the colour-key shape builder, over any picture access and region operations.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
 #include "platform/Conversions.h"
 #include "shape/ColorRef.h"
+#include "shape/KeyRuns.h"
 #include "shape/PictureHeader.h"
 #include "shape/PixelGrid.h"
 #include "shape/Region.h"
 
 namespace lightstring {
+
+// A picture access that offers keyBits (see BuildShapeRegion).
+template <class PictureAccess>
+concept ReadsKeyBits = requires(PictureAccess& picture, std::int32_t x, ColorRef key) {
+  { picture.keyBits(x, x, key) } -> std::same_as<std::uint64_t>;
+};
 
 // Builds the region of a picture's pixels whose colour is not colorKey, in the picture's own
 // pixel coordinates, one pixel row at a time: from the rectangle of the whole picture it cuts a
@@ -41,6 +49,14 @@ namespace lightstring {
 // of every key run is read twice, every other pixel of the picture once, and every row is read past
 // the right edge.
 //
+// A picture access that holds its rows in memory may also offer
+//   uint64 keyBits(int32 x, int32 y, ColorRef key)   bit i set when getPixel(x + i, y) would equal
+//   key, for the columns x + i up to the right edge (the bits past it clear); asked only for
+//   0 <= x < W, 0 <= y < H and a key other than kColorInvalid
+// Its reads have no effect to keep in order, so the builder then finds each row's key runs 64
+// pixels at a time and makes the same region calls as it would pixel by pixel, whenever no counter
+// can leave 16 bits (W <= 32765, H <= 32766) and the points outside are no key pixels.
+//
 // The counters y, x and a run's start are 16-bit signed, with the limits CInt(H) and CInt(W) (W
 // converted again for every row); every conversion and every addition to a counter throws
 // RuntimeError::overflow() outside 16 bits. So a height of 32767 or more, or a width of 32766 or
@@ -62,24 +78,40 @@ std::optional<typename RegionOps::Handle> BuildShapeRegion(PictureAccess& pictur
     working = regions.createRectRgn(0, 0, width, height);
 
     const auto key = static_cast<ColorRef>(colorKey);
-    // The row y = H below the picture is scanned too: it never holds a key pixel.
-    const std::int16_t rowLimit = CInt(height);
-    for (std::int16_t y = 0; y <= rowLimit; y = addInteger16(y, 1)) {
-      const std::int16_t columnLimit = CInt(width);
-      std::int16_t x = 0;
-      while (x <= columnLimit) {
-        // Both tests are made at every step, so a scan reads the pixel also when x is already
-        // past the picture's right edge.
-        while (picture.getPixel(x, y) != key && std::int32_t{x} <= width) x = addInteger16(x, 1);
-        const std::int16_t start = x;
-        while (picture.getPixel(x, y) == key && std::int32_t{x} <= width) x = addInteger16(x, 1);
-        if (start < x) {
-          Handle run = regions.createRectRgn(start, y, x, addInteger16(y, 1));
-          regions.combineRgnDiff(*working, run);
-          regions.deleteObject(run);
+    const auto cutRun = [&](std::int32_t left, std::int32_t top, std::int32_t right,
+                            std::int32_t bottom) {
+      Handle run = regions.createRectRgn(left, top, right, bottom);
+      regions.combineRgnDiff(*working, run);
+      regions.deleteObject(run);
+    };
+    bool scanned = false;  // by keyBits, all rows at once
+    if constexpr (ReadsKeyBits<PictureAccess>) {
+      if (width >= 0 && width <= 32765 && height >= 0 && height <= 32766 && key != kColorInvalid) {
+        // The row below the picture holds no key pixel: it has nothing to cut.
+        for (std::int32_t y = 0; y < height; ++y) {
+          forEachKeyRun(picture, width, y, key, [&](std::int32_t start, std::int32_t end) {
+            cutRun(start, y, end, y + 1);
+          });
         }
-        // The pixel that stopped the collect scan is no key pixel: step over it unread.
-        x = addInteger16(x, 1);
+        scanned = true;
+      }
+    }
+    if (!scanned) {
+      // The row y = H below the picture is scanned too: it never holds a key pixel.
+      const std::int16_t rowLimit = CInt(height);
+      for (std::int16_t y = 0; y <= rowLimit; y = addInteger16(y, 1)) {
+        const std::int16_t columnLimit = CInt(width);
+        std::int16_t x = 0;
+        while (x <= columnLimit) {
+          // Both tests are made at every step, so a scan reads the pixel also when x is already
+          // past the picture's right edge.
+          while (picture.getPixel(x, y) != key && std::int32_t{x} <= width) x = addInteger16(x, 1);
+          const std::int16_t start = x;
+          while (picture.getPixel(x, y) == key && std::int32_t{x} <= width) x = addInteger16(x, 1);
+          if (start < x) cutRun(start, y, x, addInteger16(y, 1));
+          // The pixel that stopped the collect scan is no key pixel: step over it unread.
+          x = addInteger16(x, 1);
+        }
       }
     }
   } catch (...) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace lightstring {
 namespace {
@@ -26,6 +27,11 @@ std::int64_t extent(std::int32_t from, std::int32_t to) {
   return std::int64_t{to} - std::int64_t{from};
 }
 
+// An index into the spans moved by a number of places.
+std::size_t shifted(std::size_t index, std::ptrdiff_t by) {
+  return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index) + by);
+}
+
 }  // namespace
 
 Region Region::rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -37,19 +43,16 @@ Region Region::rectangle(std::int32_t left, std::int32_t top, std::int32_t right
 
 void Region::assignRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                              std::int32_t bottom) {
-  if (left >= right || top >= bottom) {
-    bands_.clear();
-    return;
-  }
-  bands_.resize(1);  // keeps the first band and the storage of its spans
-  Band& band = bands_.front();
-  band.top = top;
-  band.bottom = bottom;
-  band.spans.assign(1, Span{left, right});
+  // clear() keeps the storage of both vectors.
+  bands_.clear();
+  spans_.clear();
+  if (left >= right || top >= bottom) return;
+  bands_.push_back(Band{top, bottom, 0});
+  spans_.push_back(Span{left, right});
 }
 
-void Region::subtract(const Rect& cut) {
-  if (cut.isEmpty() || cutInRowBand(cut)) return;
+void Region::subtractAnywhere(const Rect& cut) {
+  if (cut.isEmpty()) return;
   const auto endsAbove = [&cut](const Band& band) { return band.bottom <= cut.top; };
   auto first = static_cast<std::size_t>(
       partitionPointFromTail(bands_.begin(), bands_.end(), endsAbove) - bands_.begin());
@@ -64,31 +67,47 @@ void Region::subtract(const Rect& cut) {
   while (last < bands_.size() && bands_[last].top < cut.bottom) ++last;
   if (bands_[last - 1].bottom > cut.bottom) splitBand(last - 1, cut.bottom);
 
-  for (std::size_t i = first; i < last; ++i) cutSpans(bands_[i].spans, cut.left, cut.right);
-
-  const auto begin = bands_.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = bands_.begin() + static_cast<std::ptrdiff_t>(last);
-  bands_.erase(std::remove_if(begin, end, [](const Band& band) { return band.spans.empty(); }),
-               end);
+  // Cut the bands first to last - 1 in turn, moving each band's spans by what the bands before it
+  // gained or lost, and keeping only the bands with spans left.
+  std::ptrdiff_t moved = 0;
+  std::size_t kept = first;
+  for (std::size_t i = first; i < last; ++i) {
+    const std::size_t begin = shifted(bands_[i].first, moved);
+    const std::size_t end =
+        i + 1 < bands_.size() ? shifted(bands_[i + 1].first, moved) : spans_.size();
+    const std::ptrdiff_t change = cutSpans(begin, end, cut.left, cut.right);
+    moved += change;
+    if (shifted(end, change) > begin) bands_[kept++] = Band{bands_[i].top, bands_[i].bottom, begin};
+  }
+  bands_.erase(bands_.begin() + static_cast<std::ptrdiff_t>(kept),
+               bands_.begin() + static_cast<std::ptrdiff_t>(last));
+  for (std::size_t i = kept; i < bands_.size(); ++i) {
+    bands_[i].first = shifted(bands_[i].first, moved);
+  }
 }
 
 void Region::subtract(const Region& other) {
   if (&other == this) {
     bands_.clear();
+    spans_.clear();
     return;
   }
-  for (const Band& band : other.bands_) {
-    for (const Span& span : band.spans)
-      subtract(Rect{span.left, band.top, span.right, band.bottom});
+  for (std::size_t i = 0; i < other.bands_.size(); ++i) {
+    const Band& band = other.bands_[i];
+    for (std::size_t s = band.first; s < other.spansEnd(i); ++s) {
+      subtract(Rect{other.spans_[s].left, band.top, other.spans_[s].right, band.bottom});
+    }
   }
 }
 
 std::int64_t Region::area() const {
   std::int64_t total = 0;
-  for (const Band& band : bands_) {
+  for (std::size_t i = 0; i < bands_.size(); ++i) {
     std::int64_t columns = 0;
-    for (const Span& span : band.spans) columns += extent(span.left, span.right);
-    total += columns * extent(band.top, band.bottom);
+    for (std::size_t s = bands_[i].first; s < spansEnd(i); ++s) {
+      columns += extent(spans_[s].left, spans_[s].right);
+    }
+    total += columns * extent(bands_[i].top, bands_[i].bottom);
   }
   return total;
 }
@@ -97,31 +116,40 @@ bool Region::contains(std::int32_t x, std::int32_t y) const {
   const auto band = std::partition_point(bands_.begin(), bands_.end(),
                                          [y](const Band& b) { return b.bottom <= y; });
   if (band == bands_.end() || band->top > y) return false;
-  const auto span = std::partition_point(band->spans.begin(), band->spans.end(),
-                                         [x](const Span& s) { return s.right <= x; });
-  return span != band->spans.end() && span->left <= x;
+  const Span* const begin = spans_.begin() + band->first;
+  const Span* const end =
+      spans_.begin() + (spansEnd(static_cast<std::size_t>(band - bands_.begin())));
+  const auto span = std::partition_point(begin, end, [x](const Span& s) { return s.right <= x; });
+  return span != end && span->left <= x;
 }
 
 Rect Region::boundingRect() const {
   if (bands_.empty()) return {};
-  Rect bounds{bands_.front().spans.front().left, bands_.front().top,
-              bands_.front().spans.back().right, bands_.back().bottom};
-  for (const Band& band : bands_) {
-    bounds.left = std::min(bounds.left, band.spans.front().left);
-    bounds.right = std::max(bounds.right, band.spans.back().right);
+  Rect bounds{spans_.front().left, bands_.front().top, spans_.front().right, bands_.back().bottom};
+  for (std::size_t i = 0; i < bands_.size(); ++i) {
+    bounds.left = std::min(bounds.left, spans_[bands_[i].first].left);
+    bounds.right = std::max(bounds.right, spans_[spansEnd(i) - 1].right);
   }
   return bounds;
 }
 
 std::vector<Rect> Region::rectangles() const {
   std::vector<Rect> result;
+  const auto spansOf = [this](std::size_t i) {
+    return std::pair{spans_.begin() + bands_[i].first, spans_.begin() + spansEnd(i)};
+  };
   for (std::size_t i = 0; i < bands_.size();) {
     const Band& band = bands_[i];
+    const auto [begin, end] = spansOf(i);
     std::int32_t bottom = band.bottom;
-    for (++i; i < bands_.size() && bands_[i].top == bottom && bands_[i].spans == band.spans; ++i) {
+    for (++i; i < bands_.size() && bands_[i].top == bottom; ++i) {
+      const auto [nextBegin, nextEnd] = spansOf(i);
+      if (!std::equal(begin, end, nextBegin, nextEnd)) break;
       bottom = bands_[i].bottom;
     }
-    for (const Span& span : band.spans) result.push_back({span.left, band.top, span.right, bottom});
+    for (auto span = begin; span != end; ++span) {
+      result.push_back({span->left, band.top, span->right, bottom});
+    }
   }
   return result;
 }
@@ -131,57 +159,46 @@ bool operator==(const Region& a, const Region& b) {
   return a.rectangles() == b.rectangles();
 }
 
-bool Region::cutInRowBand(const Rect& cut) {
-  // The builder's cut once a row has been split off: the band before the last one is the row, the
-  // last one holds the rows below it, and the cut overlaps only the row's last span.
-  const std::size_t count = bands_.size();
-  if (count < 2) return false;
-  Band& row = bands_[count - 2];
-  if (row.top != cut.top || row.bottom != cut.bottom) return false;
-  std::vector<Span>& spans = row.spans;
-  Span& lastSpan = spans.back();
-  if (lastSpan.right <= cut.left || lastSpan.left >= cut.right) return false;
-  if (spans.size() > 1 && spans[spans.size() - 2].right > cut.left) return false;
-
-  const Span before{lastSpan.left, cut.left};
-  const Span after{cut.right, lastSpan.right};
-  if (before.left < before.right) {
-    lastSpan = before;
-    if (after.left < after.right) spans.push_back(after);
-  } else if (after.left < after.right) {
-    lastSpan = after;
-  } else {
-    spans.pop_back();
-    if (spans.empty()) bands_.erase(bands_.begin() + static_cast<std::ptrdiff_t>(count - 2));
-  }
-  return true;
-}
-
 void Region::splitBand(std::size_t i, std::int32_t y) {
-  Band lower{y, bands_[i].bottom, bands_[i].spans};
+  // The lower rows get a copy of the band's spans, right after the band's own.
+  const std::size_t begin = bands_[i].first;
+  const std::size_t end = spansEnd(i);
+  const auto count = static_cast<std::ptrdiff_t>(end - begin);
+  spans_.insertGap(end, end - begin);
+  std::copy_n(spans_.begin() + begin, count, spans_.begin() + end);
+  const Band lower{y, bands_[i].bottom, end};
   bands_[i].bottom = y;
-  bands_.insert(bands_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(lower));
+  bands_.insert(bands_.begin() + static_cast<std::ptrdiff_t>(i + 1), lower);
+  for (std::size_t j = i + 2; j < bands_.size(); ++j)
+    bands_[j].first = shifted(bands_[j].first, count);
 }
 
-void Region::cutSpans(std::vector<Span>& spans, std::int32_t left, std::int32_t right) {
+std::ptrdiff_t Region::cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
+                                std::int32_t right) {
   const auto endsBefore = [left](const Span& span) { return span.right <= left; };
-  const auto first = partitionPointFromTail(spans.begin(), spans.end(), endsBefore);
-  auto last = first;
-  while (last != spans.end() && last->left < right) ++last;
-  if (first == last) return;
+  Span* const rangeEnd = spans_.begin() + end;
+  Span* const first = partitionPointFromTail(spans_.begin() + begin, rangeEnd, endsBefore);
+  Span* last = first;
+  while (last != rangeEnd && last->left < right) ++last;
+  if (first == last) return 0;
 
   // What is left of the overlapped spans: a piece before the cut and a piece after it.
   Span pieces[2];
-  std::size_t count = 0;
+  std::ptrdiff_t count = 0;
   if (first->left < left) pieces[count++] = {first->left, left};
   if (std::prev(last)->right > right) pieces[count++] = {right, std::prev(last)->right};
 
-  if (count <= static_cast<std::size_t>(last - first)) {
-    spans.erase(std::copy(pieces, pieces + count, first), last);
+  const std::ptrdiff_t overlapped = last - first;
+  const auto at = static_cast<std::size_t>(first - spans_.begin());
+  if (count <= overlapped) {
+    std::copy(pieces, pieces + count, first);
+    spans_.erase(at + static_cast<std::size_t>(count),
+                 static_cast<std::size_t>(last - spans_.begin()));
   } else {  // the cut lies inside one span and splits it in two
     *first = pieces[0];
-    spans.insert(std::next(first), pieces[1]);
+    spans_.insert(at + 1, pieces[1]);
   }
+  return count - overlapped;
 }
 
 }  // namespace lightstring

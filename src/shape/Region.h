@@ -1,10 +1,13 @@
 // A set of pixels held as y-x banded rectangles, the form a window shape takes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "shape/Rect.h"
+#include "shape/TrivialVector.h"
 
 namespace lightstring {
 
@@ -14,7 +17,8 @@ namespace lightstring {
 //
 // Subtraction is general, and cheap for the order in which the shape builder cuts: rectangles one
 // pixel high, row after row from the top, left to right within a row. Such a cut lands in the last
-// bands and at the end of a band's spans, so it costs amortised constant time.
+// two bands and at the end of a band's spans, so it costs amortised constant time; the usual one,
+// inside a row's last span, is made inline.
 class Region {
  public:
   // The empty region.
@@ -62,22 +66,61 @@ class Region {
     std::int32_t right = 0;
     friend bool operator==(const Span&, const Span&) = default;
   };
+  // A band's spans are spans_[first] up to the next band's first (the last band's up to the end).
   struct Band {
     std::int32_t top = 0;
     std::int32_t bottom = 0;
-    std::vector<Span> spans;
+    std::size_t first = 0;
   };
 
-  // The builder's usual cut, made in constant time; false, having changed nothing, for any other.
-  bool cutInRowBand(const Rect& cut);
+  // One past the last span of band i.
+  std::size_t spansEnd(std::size_t i) const {
+    return i + 1 < bands_.size() ? bands_[i + 1].first : spans_.size();
+  }
+
+  // The builder's usual cut: one row band before the last band, inside the row's last span.
+  // Inline, and made in constant time; false, having changed nothing, for any other cut.
+  bool cutInsideRowEnd(const Rect& cut);
+
+  // Any cut that cutInsideRowEnd does not make.
+  void subtractAnywhere(const Rect& cut);
 
   // Splits band i at row y (top < y < bottom) into the rows above y and the rows from y on.
   void splitBand(std::size_t i, std::int32_t y);
 
-  // Removes the columns left to right - 1 from one band's spans.
-  static void cutSpans(std::vector<Span>& spans, std::int32_t left, std::int32_t right);
+  // Removes the columns left to right - 1 from the spans begin to end - 1 and gives the change in
+  // their number.
+  std::ptrdiff_t cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
+                          std::int32_t right);
 
+  // Every band's spans, band after band, in one vector: a cut allocates nothing once it has grown,
+  // and growing moves no span where the C library can grow the block in place.
   std::vector<Band> bands_;
+  TrivialVector<Span> spans_;
 };
+
+inline void Region::subtract(const Rect& cut) {
+  if (!cutInsideRowEnd(cut)) subtractAnywhere(cut);
+}
+
+inline bool Region::cutInsideRowEnd(const Rect& cut) {
+  // Once the builder has cut a row's first run, the row is the band before the last one and the
+  // last one holds the rows below it (in one span, as the builder leaves them).
+  const std::size_t count = bands_.size();
+  if (count < 2) return false;
+  const Band& row = bands_[count - 2];
+  Band& below = bands_[count - 1];
+  if (row.top != cut.top || row.bottom != cut.bottom) return false;
+  Span& last = spans_[below.first - 1];
+  if (cut.left <= last.left || cut.right >= last.right || cut.left >= cut.right) return false;
+  const Span after{cut.right, last.right};
+  last.right = cut.left;
+  // Into place before the spans of the rows below.
+  spans_.push_back(after);
+  Span* const spans = spans_.data();
+  for (std::size_t i = spans_.size() - 1; i > below.first; --i) std::swap(spans[i], spans[i - 1]);
+  ++below.first;
+  return true;
+}
 
 }  // namespace lightstring

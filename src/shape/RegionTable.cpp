@@ -8,7 +8,7 @@ namespace lightstring {
 Region RegionTable::take(Handle handle) {
   Slot& slot = slots_[handle];
   if (slot.isRectangle) makeRegion(slot);
-  freeHandles_.push_back(handle);
+  release(handle);
   return std::exchange(slot.region, Region());
 }
 

@@ -1,0 +1,84 @@
+// Tests of TrivialVector, the growable storage of a Region's spans.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "shape/TrivialVector.h"
+
+namespace lightstring {
+namespace {
+
+std::vector<int> contents(const TrivialVector<int>& values) {
+  return std::vector<int>(values.begin(), values.end());
+}
+
+TEST(TrivialVectorTest, KeepsItsValuesInOrderAcrossEveryGrowth) {
+  TrivialVector<int> values;
+  std::vector<int> model;
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back(i * 7);
+    model.push_back(i * 7);
+  }
+  EXPECT_EQ(contents(values), model);
+}
+
+TEST(TrivialVectorTest, InsertsAndErasesAnywhere) {
+  const struct {
+    const char* name;
+    void (*change)(TrivialVector<int>&);
+    std::vector<int> expected;
+  } cases[] = {
+      {"insert at the front", [](TrivialVector<int>& v) { v.insert(0, 9); }, {9, 1, 2, 3}},
+      {"insert in the middle", [](TrivialVector<int>& v) { v.insert(1, 9); }, {1, 9, 2, 3}},
+      {"insert at the end", [](TrivialVector<int>& v) { v.insert(3, 9); }, {1, 2, 3, 9}},
+      {"insert one of its own values",
+       [](TrivialVector<int>& v) { v.insert(0, v[2]); },
+       {3, 1, 2, 3}},
+      {"a gap of two",
+       [](TrivialVector<int>& v) {
+         v.insertGap(1, 2);
+         v[1] = 8;
+         v[2] = 9;
+       },
+       {1, 8, 9, 2, 3}},
+      {"a gap of none", [](TrivialVector<int>& v) { v.insertGap(1, 0); }, {1, 2, 3}},
+      {"erase the middle", [](TrivialVector<int>& v) { v.erase(1, 2); }, {1, 3}},
+      {"erase all", [](TrivialVector<int>& v) { v.erase(0, 3); }, {}},
+      {"erase none", [](TrivialVector<int>& v) { v.erase(2, 2); }, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrivialVector<int> values;
+    for (int i = 1; i <= 3; ++i) values.push_back(i);
+    c.change(values);
+    EXPECT_EQ(contents(values), c.expected);
+  }
+}
+
+TEST(TrivialVectorTest, CopiesAreIndependentAndMovesLeaveTheSourceEmpty) {
+  TrivialVector<int> original;
+  for (int i = 0; i < 20; ++i) original.push_back(i);
+  TrivialVector<int> copy(original);
+  copy[0] = 100;
+  TrivialVector<int> assigned;
+  assigned.push_back(5);
+  assigned = original;
+  assigned.push_back(20);
+  EXPECT_EQ(original[0], 0);
+  EXPECT_EQ(original.size(), 20u);
+  EXPECT_EQ(copy[0], 100);
+  EXPECT_EQ(copy.size(), 20u);
+  EXPECT_EQ(assigned.size(), 21u);
+  EXPECT_EQ(assigned[19], 19);
+
+  TrivialVector<int> moved(std::move(original));
+  EXPECT_EQ(moved.size(), 20u);
+  EXPECT_TRUE(original.empty());  // a moved-from vector is left empty
+  TrivialVector<int> empty;
+  TrivialVector<int> emptyCopy(empty);
+  EXPECT_TRUE(emptyCopy.empty());
+}
+
+}  // namespace
+}  // namespace lightstring
