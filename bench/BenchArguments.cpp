@@ -1,6 +1,8 @@
 // The command line of a benchmark binary, with medians of repeated runs as its default report.
 #include "BenchArguments.h"
 
+#include <benchmark/benchmark.h>
+
 #include <array>
 
 namespace lightstring {
@@ -21,6 +23,14 @@ std::vector<char*> withMedianDefaults(int argc, char** argv, std::vector<std::st
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   arguments.push_back(nullptr);
   return arguments;
+}
+
+bool initializeWithMedianDefaults(int argc, char** argv) {
+  std::vector<std::string> storage;
+  std::vector<char*> arguments = withMedianDefaults(argc, argv, storage);
+  int count = static_cast<int>(arguments.size()) - 1;
+  benchmark::Initialize(&count, arguments.data());
+  return !benchmark::ReportUnrecognizedArguments(count, arguments.data());
 }
 
 }  // namespace lightstring

@@ -12,4 +12,8 @@ namespace lightstring {
 // null pointer, as argv does.
 std::vector<char*> withMedianDefaults(int argc, char** argv, std::vector<std::string>& storage);
 
+// Initializes Google Benchmark from the command line with those defaults. False, after the
+// library's message, when an argument is none of its flags.
+bool initializeWithMedianDefaults(int argc, char** argv);
+
 }  // namespace lightstring

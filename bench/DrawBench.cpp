@@ -79,14 +79,7 @@ const std::vector<MedianReporter::Ratio> kRatios{
 
 int main(int argc, char** argv) {
   using namespace lightstring;
-  std::vector<std::string> storage;
-  std::vector<char*> arguments = withMedianDefaults(argc, argv, storage);
-  int count = static_cast<int>(arguments.size()) - 1;
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios(std::cout, kRatios);
-  benchmark::Shutdown();
+  if (!initializeWithMedianDefaults(argc, argv)) return 1;
+  runWithMedians(kRatios);
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "MedianReporter.h"
 
 #include <cstdio>
+#include <iostream>
 
 namespace lightstring {
 namespace {
@@ -94,6 +95,15 @@ void MedianReporter::printRatios(std::ostream& out, std::span<const Ratio> ratio
     }
   }
   out.flush();
+}
+
+void runWithMedians(std::span<const MedianReporter::Ratio> ratios,
+                    const std::function<void(const MedianReporter&)>& then) {
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios(std::cout, ratios);
+  if (then) then(reporter);
+  benchmark::Shutdown();
 }
 
 }  // namespace lightstring

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -48,5 +49,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
   };
   std::map<std::string, Times> times_;
 };
+
+// Runs the registered benchmarks with a MedianReporter, prints the ratios' table, hands the
+// reporter to `then` for any further report, and shuts the library down.
+void runWithMedians(std::span<const MedianReporter::Ratio> ratios,
+                    const std::function<void(const MedianReporter&)>& then = {});
 
 }  // namespace lightstring

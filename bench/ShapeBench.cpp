@@ -241,21 +241,13 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
 
-  std::vector<std::string> storage;
-  std::vector<char*> arguments = withMedianDefaults(argc, argv, storage);
-  int count = static_cast<int>(arguments.size()) - 1;
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  if (!initializeWithMedianDefaults(argc, argv)) return 1;
 
   for (const PictureCase& picture : kPictures) registerPicture(picture);
   registerWidthSeries("tiled", Kind::Tiled);
   registerWidthSeries("random", Kind::Random);
   registerWidthSeries("checkerboard", Kind::Checkerboard);
 
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios(std::cout, ratios());
-  printWidthSeries(reporter);
-  benchmark::Shutdown();
+  runWithMedians(ratios(), printWidthSeries);
   return 0;
 }
