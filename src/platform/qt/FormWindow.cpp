@@ -133,6 +133,11 @@ void FormWindow::paintEvent(QPaintEvent* event) {
       painter.drawImage(part.topLeft(), picture->image, part, Qt::NoFormatConversion);
       background -= pictureRect;
     }
+    // A shaped window shows nothing outside its shape: no background is filled there. The strip's
+    // first paint, at the maximized size, is then little more than its picture.
+    if (const QWindow* native = windowHandle(); native && !native->mask().isEmpty()) {
+      background &= native->mask();
+    }
     for (const QRect& rect : background) painter.fillRect(rect, palette().window());
   }
   form_.raisePaint();
