@@ -105,21 +105,23 @@ inline void Region::subtract(const Rect& cut) {
 
 inline bool Region::cutInsideRowEnd(const Rect& cut) {
   // Once the builder has cut a row's first run, the row is the band before the last one and the
-  // last one holds the rows below it (in one span, as the builder leaves them).
+  // last one holds the rows below it in one span, the last of all: the row's last span comes just
+  // before it.
   const std::size_t count = bands_.size();
   if (count < 2) return false;
   const Band& row = bands_[count - 2];
   Band& below = bands_[count - 1];
-  if (row.top != cut.top || row.bottom != cut.bottom) return false;
-  Span& last = spans_[below.first - 1];
+  const std::size_t size = spans_.size();
+  if (below.first + 1 != size || row.top != cut.top || row.bottom != cut.bottom) return false;
+  const Span last = spans_[size - 2];
   if (cut.left <= last.left || cut.right >= last.right || cut.left >= cut.right) return false;
-  const Span after{cut.right, last.right};
-  last.right = cut.left;
-  // Into place before the spans of the rows below.
-  spans_.push_back(after);
-  Span* const spans = spans_.data();
-  for (std::size_t i = spans_.size() - 1; i > below.first; --i) std::swap(spans[i], spans[i - 1]);
-  ++below.first;
+  // The span below moves up one place, and the piece after the cut takes its place.
+  const Span rowsBelow = spans_[size - 1];  // copied: the push may move the spans
+  spans_.push_back(rowsBelow);
+  Span* const tail = spans_.data() + (size - 2);
+  tail[0].right = cut.left;
+  tail[1] = Span{cut.right, last.right};
+  below.first = size;
   return true;
 }
 
