@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace lightstring {
@@ -32,6 +33,11 @@ std::size_t shifted(std::size_t index, std::ptrdiff_t by) {
   return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index) + by);
 }
 
+bool fits16(std::int32_t value) {
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
+}
+
 }  // namespace
 
 Region Region::rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -43,16 +49,28 @@ Region Region::rectangle(std::int32_t left, std::int32_t top, std::int32_t right
 
 void Region::assignRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                              std::int32_t bottom) {
-  // clear() keeps the storage of both vectors.
+  // clear() keeps the storage of the vectors.
   bands_.clear();
-  spans_.clear();
+  narrowSpans_.clear();
+  wideSpans_.clear();
+  wide_ = false;
   if (left >= right || top >= bottom) return;
   bands_.push_back(Band{top, bottom, 0});
-  spans_.push_back(Span{left, right});
+  if (fits16(left) && fits16(right)) {
+    narrowSpans_.push_back(spanOf<std::int16_t>(left, right));
+  } else {
+    wide_ = true;
+    wideSpans_.push_back(spanOf<std::int32_t>(left, right));
+  }
 }
 
 void Region::subtractAnywhere(const Rect& cut) {
   if (cut.isEmpty()) return;
+  withSpans([&](auto& spans) { subtractAnywhere(spans, cut); });
+}
+
+template <class Coordinate>
+void Region::subtractAnywhere(Spans<Coordinate>& spans, const Rect& cut) {
   const auto endsAbove = [&cut](const Band& band) { return band.bottom <= cut.top; };
   auto first = static_cast<std::size_t>(
       partitionPointFromTail(bands_.begin(), bands_.end(), endsAbove) - bands_.begin());
@@ -60,12 +78,12 @@ void Region::subtractAnywhere(const Rect& cut) {
 
   // Split the bands at the cut's top and bottom edges, so that the cut covers whole bands.
   if (bands_[first].top < cut.top) {
-    splitBand(first, cut.top);
+    splitBand(spans, first, cut.top);
     ++first;
   }
   std::size_t last = first + 1;
   while (last < bands_.size() && bands_[last].top < cut.bottom) ++last;
-  if (bands_[last - 1].bottom > cut.bottom) splitBand(last - 1, cut.bottom);
+  if (bands_[last - 1].bottom > cut.bottom) splitBand(spans, last - 1, cut.bottom);
 
   // Cut the bands first to last - 1 in turn, moving each band's spans by what the bands before it
   // gained or lost, and keeping only the bands with spans left.
@@ -74,8 +92,8 @@ void Region::subtractAnywhere(const Rect& cut) {
   for (std::size_t i = first; i < last; ++i) {
     const std::size_t begin = shifted(bands_[i].first, moved);
     const std::size_t end =
-        i + 1 < bands_.size() ? shifted(bands_[i + 1].first, moved) : spans_.size();
-    const std::ptrdiff_t change = cutSpans(begin, end, cut.left, cut.right);
+        i + 1 < bands_.size() ? shifted(bands_[i + 1].first, moved) : spans.size();
+    const std::ptrdiff_t change = cutSpans(spans, begin, end, cut.left, cut.right);
     moved += change;
     if (shifted(end, change) > begin) bands_[kept++] = Band{bands_[i].top, bands_[i].bottom, begin};
   }
@@ -89,68 +107,80 @@ void Region::subtractAnywhere(const Rect& cut) {
 void Region::subtract(const Region& other) {
   if (&other == this) {
     bands_.clear();
-    spans_.clear();
+    narrowSpans_.clear();
+    wideSpans_.clear();
     return;
   }
-  for (std::size_t i = 0; i < other.bands_.size(); ++i) {
-    const Band& band = other.bands_[i];
-    for (std::size_t s = band.first; s < other.spansEnd(i); ++s) {
-      subtract(Rect{other.spans_[s].left, band.top, other.spans_[s].right, band.bottom});
+  other.withSpans([&](const auto& spans) {
+    for (std::size_t i = 0; i < other.bands_.size(); ++i) {
+      const Band& band = other.bands_[i];
+      for (std::size_t s = band.first; s < other.spansEnd(i, spans.size()); ++s) {
+        subtract(Rect{spans[s].left, band.top, spans[s].right, band.bottom});
+      }
     }
-  }
+  });
 }
 
 std::int64_t Region::area() const {
-  std::int64_t total = 0;
-  for (std::size_t i = 0; i < bands_.size(); ++i) {
-    std::int64_t columns = 0;
-    for (std::size_t s = bands_[i].first; s < spansEnd(i); ++s) {
-      columns += extent(spans_[s].left, spans_[s].right);
+  return withSpans([&](const auto& spans) {
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+      std::int64_t columns = 0;
+      for (std::size_t s = bands_[i].first; s < spansEnd(i, spans.size()); ++s) {
+        columns += extent(spans[s].left, spans[s].right);
+      }
+      total += columns * extent(bands_[i].top, bands_[i].bottom);
     }
-    total += columns * extent(bands_[i].top, bands_[i].bottom);
-  }
-  return total;
+    return total;
+  });
 }
 
 bool Region::contains(std::int32_t x, std::int32_t y) const {
   const auto band = std::partition_point(bands_.begin(), bands_.end(),
                                          [y](const Band& b) { return b.bottom <= y; });
   if (band == bands_.end() || band->top > y) return false;
-  const Span* const begin = spans_.begin() + band->first;
-  const Span* const end =
-      spans_.begin() + (spansEnd(static_cast<std::size_t>(band - bands_.begin())));
-  const auto span = std::partition_point(begin, end, [x](const Span& s) { return s.right <= x; });
-  return span != end && span->left <= x;
+  const auto index = static_cast<std::size_t>(band - bands_.begin());
+  return withSpans([&](const auto& spans) {
+    const auto begin = spans.begin() + band->first;
+    const auto end = spans.begin() + spansEnd(index, spans.size());
+    const auto span = std::partition_point(begin, end, [x](const auto& s) { return s.right <= x; });
+    return span != end && span->left <= x;
+  });
 }
 
 Rect Region::boundingRect() const {
   if (bands_.empty()) return {};
-  Rect bounds{spans_.front().left, bands_.front().top, spans_.front().right, bands_.back().bottom};
-  for (std::size_t i = 0; i < bands_.size(); ++i) {
-    bounds.left = std::min(bounds.left, spans_[bands_[i].first].left);
-    bounds.right = std::max(bounds.right, spans_[spansEnd(i) - 1].right);
-  }
-  return bounds;
+  return withSpans([&](const auto& spans) {
+    Rect bounds{spans.front().left, bands_.front().top, spans.front().right, bands_.back().bottom};
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+      bounds.left = std::min<std::int32_t>(bounds.left, spans[bands_[i].first].left);
+      bounds.right =
+          std::max<std::int32_t>(bounds.right, spans[spansEnd(i, spans.size()) - 1].right);
+    }
+    return bounds;
+  });
 }
 
 std::vector<Rect> Region::rectangles() const {
   std::vector<Rect> result;
-  const auto spansOf = [this](std::size_t i) {
-    return std::pair{spans_.begin() + bands_[i].first, spans_.begin() + spansEnd(i)};
-  };
-  for (std::size_t i = 0; i < bands_.size();) {
-    const Band& band = bands_[i];
-    const auto [begin, end] = spansOf(i);
-    std::int32_t bottom = band.bottom;
-    for (++i; i < bands_.size() && bands_[i].top == bottom; ++i) {
-      const auto [nextBegin, nextEnd] = spansOf(i);
-      if (!std::equal(begin, end, nextBegin, nextEnd)) break;
-      bottom = bands_[i].bottom;
+  withSpans([&](const auto& spans) {
+    const auto spansOf = [&](std::size_t i) {
+      return std::pair{spans.begin() + bands_[i].first, spans.begin() + spansEnd(i, spans.size())};
+    };
+    for (std::size_t i = 0; i < bands_.size();) {
+      const Band& band = bands_[i];
+      const auto [begin, end] = spansOf(i);
+      std::int32_t bottom = band.bottom;
+      for (++i; i < bands_.size() && bands_[i].top == bottom; ++i) {
+        const auto [nextBegin, nextEnd] = spansOf(i);
+        if (!std::equal(begin, end, nextBegin, nextEnd)) break;
+        bottom = bands_[i].bottom;
+      }
+      for (auto span = begin; span != end; ++span) {
+        result.push_back({span->left, band.top, span->right, bottom});
+      }
     }
-    for (auto span = begin; span != end; ++span) {
-      result.push_back({span->left, band.top, span->right, bottom});
-    }
-  }
+  });
   return result;
 }
 
@@ -159,13 +189,14 @@ bool operator==(const Region& a, const Region& b) {
   return a.rectangles() == b.rectangles();
 }
 
-void Region::splitBand(std::size_t i, std::int32_t y) {
+template <class Coordinate>
+void Region::splitBand(Spans<Coordinate>& spans, std::size_t i, std::int32_t y) {
   // The lower rows get a copy of the band's spans, right after the band's own.
   const std::size_t begin = bands_[i].first;
-  const std::size_t end = spansEnd(i);
+  const std::size_t end = spansEnd(i, spans.size());
   const auto count = static_cast<std::ptrdiff_t>(end - begin);
-  spans_.insertGap(end, end - begin);
-  std::copy_n(spans_.begin() + begin, count, spans_.begin() + end);
+  spans.insertGap(end, end - begin);
+  std::copy_n(spans.begin() + begin, count, spans.begin() + end);
   const Band lower{y, bands_[i].bottom, end};
   bands_[i].bottom = y;
   bands_.insert(bands_.begin() + static_cast<std::ptrdiff_t>(i + 1), lower);
@@ -173,30 +204,34 @@ void Region::splitBand(std::size_t i, std::int32_t y) {
     bands_[j].first = shifted(bands_[j].first, count);
 }
 
-std::ptrdiff_t Region::cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
-                                std::int32_t right) {
+template <class Coordinate>
+std::ptrdiff_t Region::cutSpans(Spans<Coordinate>& spans, std::size_t begin, std::size_t end,
+                                std::int32_t left, std::int32_t right) {
+  using Span = BasicSpan<Coordinate>;
   const auto endsBefore = [left](const Span& span) { return span.right <= left; };
-  Span* const rangeEnd = spans_.begin() + end;
-  Span* const first = partitionPointFromTail(spans_.begin() + begin, rangeEnd, endsBefore);
+  Span* const rangeEnd = spans.begin() + end;
+  Span* const first = partitionPointFromTail(spans.begin() + begin, rangeEnd, endsBefore);
   Span* last = first;
   while (last != rangeEnd && last->left < right) ++last;
   if (first == last) return 0;
 
-  // What is left of the overlapped spans: a piece before the cut and a piece after it.
+  // What is left of the overlapped spans: a piece before the cut and a piece after it. A piece's
+  // new edge lies inside an old span, so it fits the spans' coordinates.
   Span pieces[2];
   std::ptrdiff_t count = 0;
-  if (first->left < left) pieces[count++] = {first->left, left};
-  if (std::prev(last)->right > right) pieces[count++] = {right, std::prev(last)->right};
+  if (first->left < left) pieces[count++] = spanOf<Coordinate>(first->left, left);
+  if (std::prev(last)->right > right)
+    pieces[count++] = spanOf<Coordinate>(right, std::prev(last)->right);
 
   const std::ptrdiff_t overlapped = last - first;
-  const auto at = static_cast<std::size_t>(first - spans_.begin());
+  const auto at = static_cast<std::size_t>(first - spans.begin());
   if (count <= overlapped) {
     std::copy(pieces, pieces + count, first);
-    spans_.erase(at + static_cast<std::size_t>(count),
-                 static_cast<std::size_t>(last - spans_.begin()));
+    spans.erase(at + static_cast<std::size_t>(count),
+                static_cast<std::size_t>(last - spans.begin()));
   } else {  // the cut lies inside one span and splits it in two
     *first = pieces[0];
-    spans_.insert(at + 1, pieces[1]);
+    spans.insert(at + 1, pieces[1]);
   }
   return count - overlapped;
 }

@@ -61,65 +61,102 @@ class Region {
   friend bool operator==(const Region& a, const Region& b);
 
  private:
-  struct Span {
-    std::int32_t left = 0;
-    std::int32_t right = 0;
-    friend bool operator==(const Span&, const Span&) = default;
+  // A run of columns left to right - 1, with edges of 16 or 32 bits.
+  template <class Coordinate>
+  struct BasicSpan {
+    Coordinate left = 0;
+    Coordinate right = 0;
+    friend bool operator==(const BasicSpan&, const BasicSpan&) = default;
   };
-  // A band's spans are spans_[first] up to the next band's first (the last band's up to the end).
+  using NarrowSpan = BasicSpan<std::int16_t>;
+  using WideSpan = BasicSpan<std::int32_t>;
+  template <class Coordinate>
+  using Spans = TrivialVector<BasicSpan<Coordinate>>;
+
+  // A band's spans are spans[first] up to the next band's first (the last band's up to the end).
   struct Band {
     std::int32_t top = 0;
     std::int32_t bottom = 0;
     std::size_t first = 0;
   };
 
-  // One past the last span of band i.
-  std::size_t spansEnd(std::size_t i) const {
-    return i + 1 < bands_.size() ? bands_[i + 1].first : spans_.size();
+  // A span of the given edges, which the caller has made sure fit its coordinates.
+  template <class Coordinate>
+  static BasicSpan<Coordinate> spanOf(std::int32_t left, std::int32_t right) {
+    return {static_cast<Coordinate>(left), static_cast<Coordinate>(right)};
+  }
+
+  // Calls visit with the spans in use, narrow or wide.
+  template <class Visit>
+  decltype(auto) withSpans(Visit&& visit) {
+    return wide_ ? visit(wideSpans_) : visit(narrowSpans_);
+  }
+  template <class Visit>
+  decltype(auto) withSpans(Visit&& visit) const {
+    return wide_ ? visit(wideSpans_) : visit(narrowSpans_);
+  }
+
+  // One past the last span of band i, of spanCount spans in all.
+  std::size_t spansEnd(std::size_t i, std::size_t spanCount) const {
+    return i + 1 < bands_.size() ? bands_[i + 1].first : spanCount;
   }
 
   // The builder's usual cut: one row band before the last band, inside the row's last span.
   // Inline, and made in constant time; false, having changed nothing, for any other cut.
-  bool cutInsideRowEnd(const Rect& cut);
+  template <class Coordinate>
+  bool cutInsideRowEnd(Spans<Coordinate>& spans, const Rect& cut);
 
   // Any cut that cutInsideRowEnd does not make.
   void subtractAnywhere(const Rect& cut);
+  template <class Coordinate>
+  void subtractAnywhere(Spans<Coordinate>& spans, const Rect& cut);
 
   // Splits band i at row y (top < y < bottom) into the rows above y and the rows from y on.
-  void splitBand(std::size_t i, std::int32_t y);
+  template <class Coordinate>
+  void splitBand(Spans<Coordinate>& spans, std::size_t i, std::int32_t y);
 
   // Removes the columns left to right - 1 from the spans begin to end - 1 and gives the change in
   // their number.
-  std::ptrdiff_t cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
-                          std::int32_t right);
+  template <class Coordinate>
+  static std::ptrdiff_t cutSpans(Spans<Coordinate>& spans, std::size_t begin, std::size_t end,
+                                 std::int32_t left, std::int32_t right);
 
   // Every band's spans, band after band, in one vector: a cut allocates nothing once it has grown,
-  // and growing moves no span where the C library can grow the block in place.
+  // and growing moves no span where the C library can grow the block in place. A cut never adds an
+  // edge outside the spans it cuts, so a region whose rectangle had edges of 16 bits keeps them in
+  // narrowSpans_, half the memory of wideSpans_, which hold them otherwise; the other is empty.
   std::vector<Band> bands_;
-  TrivialVector<Span> spans_;
+  Spans<std::int16_t> narrowSpans_;
+  Spans<std::int32_t> wideSpans_;
+  bool wide_ = false;
 };
 
 inline void Region::subtract(const Rect& cut) {
-  if (!cutInsideRowEnd(cut)) subtractAnywhere(cut);
+  const bool made = wide_ ? cutInsideRowEnd(wideSpans_, cut) : cutInsideRowEnd(narrowSpans_, cut);
+  if (!made) subtractAnywhere(cut);
 }
 
-inline bool Region::cutInsideRowEnd(const Rect& cut) {
+template <class Coordinate>
+inline bool Region::cutInsideRowEnd(Spans<Coordinate>& spans, const Rect& cut) {
   // Once the builder has cut a row's first run, the row is the band before the last one and the
-  // last one holds the rows below it (in one span, as the builder leaves them).
+  // last one holds the rows below it in one span, the last of all: the row's last span comes just
+  // before it.
   const std::size_t count = bands_.size();
   if (count < 2) return false;
   const Band& row = bands_[count - 2];
   Band& below = bands_[count - 1];
-  if (row.top != cut.top || row.bottom != cut.bottom) return false;
-  Span& last = spans_[below.first - 1];
+  const std::size_t size = spans.size();
+  if (below.first + 1 != size || row.top != cut.top || row.bottom != cut.bottom) return false;
+  const BasicSpan<Coordinate> last = spans[size - 2];
   if (cut.left <= last.left || cut.right >= last.right || cut.left >= cut.right) return false;
-  const Span after{cut.right, last.right};
-  last.right = cut.left;
-  // Into place before the spans of the rows below.
-  spans_.push_back(after);
-  Span* const spans = spans_.data();
-  for (std::size_t i = spans_.size() - 1; i > below.first; --i) std::swap(spans[i], spans[i - 1]);
-  ++below.first;
+  // The span below moves up one place, and the piece after the cut takes its place. Both of the
+  // cut's edges lie inside the last span, so they fit its coordinates.
+  const BasicSpan<Coordinate> rowsBelow = spans[size - 1];  // copied: the push may move the spans
+  spans.push_back(rowsBelow);
+  BasicSpan<Coordinate>* const tail = spans.data() + (size - 2);
+  tail[0].right = static_cast<Coordinate>(cut.left);
+  tail[1] = BasicSpan<Coordinate>{static_cast<Coordinate>(cut.right), last.right};
+  below.first = size;
   return true;
 }
 

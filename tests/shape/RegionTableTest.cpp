@@ -62,5 +62,28 @@ TEST(RegionTableTest, AReusedHandleKeepsNothingOfItsLastRegion) {
   EXPECT_EQ(table.take(again), Region::rectangle(0, 0, 1, 1));
 }
 
+// The builder's pattern puts every run into one handle kept outside the slots; used in any other
+// way, that handle must still behave like the others.
+TEST(RegionTableTest, ARunCutItselfThenSubtractedAndMadeAgainIsARegionLikeAnyOther) {
+  RegionTable table;
+  RegionTable::Handle working = table.createRectRgn(0, 0, 6, 2);
+  RegionTable::Handle run = table.createRectRgn(0, 0, 4, 2);
+  RegionTable::Handle notch = table.createRectRgn(1, 0, 2, 1);
+  table.combineRgnDiff(run, notch);
+  table.deleteObject(notch);
+  table.combineRgnDiff(working, run);
+  table.deleteObject(run);
+  EXPECT_EQ(table.take(working).rectangles(),
+            (std::vector<Rect>{{1, 0, 2, 1}, {4, 0, 6, 1}, {4, 1, 6, 2}}));
+
+  RegionTable::Handle base = table.createRectRgn(0, 0, 3, 1);
+  RegionTable::Handle again = table.createRectRgn(0, 0, 2, 1);
+  table.combineRgnDiff(base, again);
+  table.deleteObject(again);
+  RegionTable::Handle last = table.createRectRgn(5, 5, 7, 6);
+  EXPECT_EQ(table.take(last), Region::rectangle(5, 5, 7, 6));
+  EXPECT_EQ(table.take(base), Region::rectangle(2, 0, 3, 1));
+}
+
 }  // namespace
 }  // namespace lightstring

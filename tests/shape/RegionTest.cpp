@@ -150,17 +150,34 @@ TEST(RegionTest, Cuts) {
        {0, 0, 3, 3},
        {{0, 2, 1, 3}, {0, 1, 1, 2}, {0, 0, 1, 1}},
        {{1, 0, 3, 3}}},
+      {"cuts with edges far outside the region",
+       {0, 0, 4, 2},
+       {{-70000, 0, 2, 1}, {3, 1, 70000, 2}},
+       {{2, 0, 4, 1}, {0, 1, 3, 2}}},
+  };
+  // The region keeps edges of 16 bits in half the memory: each case also runs moved right to the
+  // largest edges that fit, left past the smallest, and far beyond.
+  const std::int32_t shifts[] = {0, 32757, -32768, 100000};
+  const auto moved = [](Rect rect, std::int32_t by) {
+    rect.left += by;
+    rect.right += by;
+    return rect;
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Region region = Region::rectangle(c.start.left, c.start.top, c.start.right, c.start.bottom);
-    PixelSet model(c.start);
-    for (const Rect& cut : c.cuts) {
-      region.subtract(cut);
-      model.subtract(cut);
+    for (const std::int32_t shift : shifts) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", moved by " << shift);
+      const Rect start = moved(c.start, shift);
+      Region region = Region::rectangle(start.left, start.top, start.right, start.bottom);
+      PixelSet model(c.start);
+      for (const Rect& cut : c.cuts) {
+        region.subtract(moved(cut, shift));
+        model.subtract(cut);
+      }
+      std::vector<Rect> remaining;
+      for (const Rect& rect : c.remaining) remaining.push_back(moved(rect, shift));
+      EXPECT_EQ(region.rectangles(), remaining);
+      if (shift == 0) expectSamePixels(region, model);
     }
-    EXPECT_EQ(region.rectangles(), c.remaining);
-    expectSamePixels(region, model);
   }
 }
 
