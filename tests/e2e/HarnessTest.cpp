@@ -21,7 +21,7 @@
 #include "TestWindow.h"
 #include "Wait.h"
 #include "WindowActions.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
 
@@ -145,7 +145,7 @@ TEST(XServerSessionTest, TakesAFreeDisplayRetriesATakenOneAndLeavesNothingBehind
     XConnection x(session.displayName());
     EXPECT_EQ(x.screenWidth(), 1280);
     EXPECT_EQ(x.screenHeight(), 1024);
-    EXPECT_EQ(WindowInspector(x).windowManagerName(), "Openbox");
+    EXPECT_EQ(WindowObserver(x).windowManagerName(), "Openbox");
 
     // Told not to look before it leaps, the next session starts Xvfb on the display just taken;
     // that server refuses, and the session goes on to the next number.
@@ -162,7 +162,7 @@ TEST(XServerSessionTest, TakesAFreeDisplayRetriesATakenOneAndLeavesNothingBehind
     XConnection y(second.displayName());
     EXPECT_EQ(y.screenWidth(), 320);
     EXPECT_FALSE(second.hasWindowManager());
-    EXPECT_EQ(WindowInspector(x).windowManagerName(), "Openbox") << "the first display is intact";
+    EXPECT_EQ(WindowObserver(x).windowManagerName(), "Openbox") << "the first display is intact";
   }
   EXPECT_TRUE(processGone(serverPid));
   EXPECT_TRUE(processGone(windowManagerPid));
@@ -191,7 +191,7 @@ class HarnessTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(session_) << startError_;
     x_ = std::make_unique<XConnection>(session_->displayName());
-    inspector_ = std::make_unique<WindowInspector>(*x_);
+    observer_ = std::make_unique<WindowObserver>(*x_);
     input_ = std::make_unique<InputDriver>(*x_);
     actions_ = std::make_unique<WindowActions>(*x_);
   }
@@ -210,7 +210,7 @@ class HarnessTest : public ::testing::Test {
   static std::unique_ptr<XServerSession> session_;
   static std::string startError_;
   std::unique_ptr<XConnection> x_;
-  std::unique_ptr<WindowInspector> inspector_;
+  std::unique_ptr<WindowObserver> observer_;
   std::unique_ptr<InputDriver> input_;
   std::unique_ptr<WindowActions> actions_;
   std::vector<std::unique_ptr<TestWindow>> windows_;  // destroyed before the connection
@@ -262,11 +262,11 @@ TEST_F(HarnessTest, ShapedWindowIsSeenClickedAndStackedAsItIs) {
                          .inputShape = cellsOf(input),
                          .above = true});
 
-  EXPECT_EQ(inspector_->rootGeometry(shaped.id()), place);
-  EXPECT_NE(inspector_->topLevelOf(shaped.id()), shaped.id()) << "openbox gave it a frame";
-  EXPECT_EQ(inspector_->shapeMask(shaped.id(), ShapeKind::Bounding), scaled(bounding));
-  EXPECT_EQ(inspector_->shapeMask(shaped.id(), ShapeKind::Input), scaled(input));
-  const auto extents = inspector_->shapeExtents(shaped.id());
+  EXPECT_EQ(observer_->rootGeometry(shaped.id()), place);
+  EXPECT_NE(observer_->topLevelOf(shaped.id()), shaped.id()) << "openbox gave it a frame";
+  EXPECT_EQ(observer_->shapeMask(shaped.id(), ShapeKind::Bounding), scaled(bounding));
+  EXPECT_EQ(observer_->shapeMask(shaped.id(), ShapeKind::Input), scaled(input));
+  const auto extents = observer_->shapeExtents(shaped.id());
   ASSERT_TRUE(extents);
   EXPECT_TRUE(extents->boundingShaped);
   EXPECT_EQ(extents->bounding, (Rect{0, 0, place.width, place.height}));
@@ -279,15 +279,15 @@ TEST_F(HarnessTest, ShapedWindowIsSeenClickedAndStackedAsItIs) {
   // A newer, unshaped window stays under the top-most one and shows through its cut-outs.
   const Rect underneath{place.x - 20, place.y - 20, place.width + 40, place.height + 40};
   auto& beneath = window({.geometry = underneath, .colour = kBlue, .title = "beneath"});
-  EXPECT_FALSE(inspector_->shapeExtents(beneath.id())->boundingShaped);
-  EXPECT_EQ(inspector_->shapeMask(beneath.id(), ShapeKind::Bounding),
+  EXPECT_FALSE(observer_->shapeExtents(beneath.id())->boundingShaped);
+  EXPECT_EQ(observer_->shapeMask(beneath.id(), ShapeKind::Bounding),
             full(underneath.width, underneath.height));
   const auto overBeneath = ScreenImage::capture(*x_, place);
   EXPECT_EQ(overBeneath.select(place, is(kRed)), scaled(bounding));
   EXPECT_EQ(overBeneath.select(place, is(kBlue)),
             full(place.width, place.height).minus(scaled(bounding)));
-  EXPECT_TRUE(inspector_->isAbove(shaped.id(), beneath.id()));
-  EXPECT_FALSE(inspector_->isAbove(beneath.id(), shaped.id()));
+  EXPECT_TRUE(observer_->isAbove(shaped.id(), beneath.id()));
+  EXPECT_FALSE(observer_->isAbove(beneath.id(), shaped.id()));
 
   enum class Receiver { Beneath, Shaped, Frame };
   const struct {
@@ -331,7 +331,7 @@ TEST_F(HarnessTest, ShapedWindowIsSeenClickedAndStackedAsItIs) {
     EXPECT_EQ(receiver.log().buttonPresses.front().rootY, y);
     EXPECT_TRUE(bystander.log().buttonPresses.empty());
   }
-  EXPECT_TRUE(inspector_->isAbove(shaped.id(), beneath.id())) << "a raise stays in its layer";
+  EXPECT_TRUE(observer_->isAbove(shaped.id(), beneath.id())) << "a raise stays in its layer";
 }
 
 TEST_F(HarnessTest, FocusQueriesAgreeWithTheWindowsOwnFocusEvents) {
@@ -345,24 +345,24 @@ TEST_F(HarnessTest, FocusQueriesAgreeWithTheWindowsOwnFocusEvents) {
 
   input_->click(140, 630);
   ASSERT_TRUE(focusable.waitFor([](const auto& log) { return log.focused; }, kEventTimeout));
-  EXPECT_TRUE(inspector_->focusIsWithin(focusable.id()));
-  EXPECT_FALSE(inspector_->focusIsWithin(other.id()));
-  EXPECT_EQ(inspector_->activeWindow(), focusable.id());
+  EXPECT_TRUE(observer_->focusIsWithin(focusable.id()));
+  EXPECT_FALSE(observer_->focusIsWithin(other.id()));
+  EXPECT_EQ(observer_->activeWindow(), focusable.id());
 
   input_->click(240, 630);
   ASSERT_TRUE(unfocusable.waitFor(hasPress, kEventTimeout));
   x_->sync();
   EXPECT_EQ(unfocusable.log().focusIns, 0);
-  EXPECT_FALSE(inspector_->focusIsWithin(unfocusable.id()));
-  EXPECT_NE(inspector_->activeWindow(), unfocusable.id());
-  EXPECT_EQ(inspector_->focusIsWithin(focusable.id()), focusable.log().focused);
+  EXPECT_FALSE(observer_->focusIsWithin(unfocusable.id()));
+  EXPECT_NE(observer_->activeWindow(), unfocusable.id());
+  EXPECT_EQ(observer_->focusIsWithin(focusable.id()), focusable.log().focused);
 
   actions_->activate(other.id());
   ASSERT_TRUE(other.waitFor([](const auto& log) { return log.focused; }, kEventTimeout));
   EXPECT_TRUE(focusable.waitFor([](const auto& log) { return !log.focused; }, kEventTimeout));
-  EXPECT_TRUE(inspector_->focusIsWithin(other.id()));
-  EXPECT_FALSE(inspector_->focusIsWithin(focusable.id()));
-  EXPECT_EQ(inspector_->activeWindow(), other.id());
+  EXPECT_TRUE(observer_->focusIsWithin(other.id()));
+  EXPECT_FALSE(observer_->focusIsWithin(focusable.id()));
+  EXPECT_EQ(observer_->activeWindow(), other.id());
 }
 
 TEST_F(HarnessTest, StackingQueriesAgreeWithWhatTheScreenShows) {
@@ -370,9 +370,9 @@ TEST_F(HarnessTest, StackingQueriesAgreeWithWhatTheScreenShows) {
   auto& upper = window({.geometry = {400, 400, 200, 200}, .colour = kBlue, .title = "second"});
   // (420, 420) lies in both windows; later a top-most window covers (470, 470) and (550, 470).
   ASSERT_TRUE(waitForColour(420, 420, kBlue));
-  EXPECT_TRUE(inspector_->isAbove(upper.id(), lower.id()));
-  EXPECT_FALSE(inspector_->isAbove(lower.id(), upper.id()));
-  const auto stacking = inspector_->clientList(true);
+  EXPECT_TRUE(observer_->isAbove(upper.id(), lower.id()));
+  EXPECT_FALSE(observer_->isAbove(lower.id(), upper.id()));
+  const auto stacking = observer_->clientList(true);
   const auto lowerAt = std::find(stacking.begin(), stacking.end(), lower.id());
   const auto upperAt = std::find(stacking.begin(), stacking.end(), upper.id());
   ASSERT_NE(lowerAt, stacking.end());
@@ -381,18 +381,18 @@ TEST_F(HarnessTest, StackingQueriesAgreeWithWhatTheScreenShows) {
 
   actions_->raise(lower.id());
   ASSERT_TRUE(waitForColour(420, 420, kRed));
-  EXPECT_TRUE(inspector_->isAbove(lower.id(), upper.id()));
+  EXPECT_TRUE(observer_->isAbove(lower.id(), upper.id()));
 
   auto& topmost = window(
       {.geometry = {450, 450, 300, 50}, .colour = kYellow, .title = "top-most", .above = true});
-  EXPECT_TRUE(inspector_->hasNetWmState(topmost.id(), "_NET_WM_STATE_ABOVE"));
-  EXPECT_FALSE(inspector_->hasNetWmState(upper.id(), "_NET_WM_STATE_ABOVE"));
+  EXPECT_TRUE(observer_->hasNetWmState(topmost.id(), "_NET_WM_STATE_ABOVE"));
+  EXPECT_FALSE(observer_->hasNetWmState(upper.id(), "_NET_WM_STATE_ABOVE"));
   actions_->raise(upper.id());
   ASSERT_TRUE(waitForColour(420, 420, kBlue));
   EXPECT_EQ(colourAt(470, 470), kYellow);
   EXPECT_EQ(colourAt(550, 470), kYellow);
-  EXPECT_TRUE(inspector_->isAbove(topmost.id(), upper.id()));
-  EXPECT_TRUE(inspector_->isAbove(upper.id(), lower.id()));
+  EXPECT_TRUE(observer_->isAbove(topmost.id(), upper.id()));
+  EXPECT_TRUE(observer_->isAbove(upper.id(), lower.id()));
 }
 
 TEST_F(HarnessTest, MovesAndResizesAnotherClientsWindow) {
@@ -409,11 +409,11 @@ TEST_F(HarnessTest, MovesAndResizesAnotherClientsWindow) {
     SCOPED_TRACE(c.name);
     TestWindow moved(session_->displayName(),
                      {.geometry = start, .colour = kGreen, .title = c.name});
-    ASSERT_EQ(inspector_->rootGeometry(moved.id()), start);
+    ASSERT_EQ(observer_->rootGeometry(moved.id()), start);
     actions_->moveResize(moved.id(), target, c.method);
     EXPECT_TRUE(
-        waitUntil([&] { return inspector_->rootGeometry(moved.id()) == target; }, kEventTimeout))
-        << ::testing::PrintToString(inspector_->rootGeometry(moved.id()));
+        waitUntil([&] { return observer_->rootGeometry(moved.id()) == target; }, kEventTimeout))
+        << ::testing::PrintToString(observer_->rootGeometry(moved.id()));
     EXPECT_EQ(moved.geometry(), target);
     const auto screen = ScreenImage::captureRoot(*x_);
     EXPECT_EQ(screen.select(target, is(kGreen)), full(target.width, target.height));
@@ -453,53 +453,53 @@ TEST_F(HarnessTest, TypesTextAndKeysIntoTheFocusedWindow) {
 
 TEST_F(HarnessTest, FindsAnotherProgramsWindowAndClosesItAsTheWindowSystemWould) {
   auto child = session_->launchProgram(LIGHTSTRING_E2E_WINDOW_CLIENT, {"other program"});
-  const auto byPid = inspector_->waitForClient({.pid = child.pid()}, kEventTimeout);
+  const auto byPid = observer_->waitForClient({.pid = child.pid()}, kEventTimeout);
   ASSERT_TRUE(byPid) << child.standardError();
-  EXPECT_EQ(inspector_->findClients({.title = "other program"}), std::vector{*byPid});
-  EXPECT_EQ(inspector_->findClients({.pid = child.pid(), .wmClass = "lightstring-e2e"}),
+  EXPECT_EQ(observer_->findClients({.title = "other program"}), std::vector{*byPid});
+  EXPECT_EQ(observer_->findClients({.pid = child.pid(), .wmClass = "lightstring-e2e"}),
             std::vector{*byPid});
-  EXPECT_TRUE(inspector_->findClients({.pid = child.pid(), .title = "another title"}).empty());
-  EXPECT_NE(inspector_->topLevelOf(*byPid), *byPid);
-  EXPECT_EQ(inspector_->wmState(*byPid), NormalState);
-  EXPECT_EQ(std::ranges::count(inspector_->clientList(), *byPid), 1);
+  EXPECT_TRUE(observer_->findClients({.pid = child.pid(), .title = "another title"}).empty());
+  EXPECT_NE(observer_->topLevelOf(*byPid), *byPid);
+  EXPECT_EQ(observer_->wmState(*byPid), NormalState);
+  EXPECT_EQ(std::ranges::count(observer_->clientList(), *byPid), 1);
 
   actions_->requestClose(*byPid);
   const auto status = child.waitForExit(kEventTimeout);
   ASSERT_TRUE(status) << "still running after the close request";
   EXPECT_TRUE(status->exitedWith(0)) << *status << "\n" << child.standardError();
   EXPECT_EQ(child.standardOutput(), "mapped\nclosing\n");
-  EXPECT_TRUE(inspector_->waitUntilGone(*byPid, kEventTimeout));
+  EXPECT_TRUE(observer_->waitUntilGone(*byPid, kEventTimeout));
 }
 
 TEST_F(HarnessTest, CountsEveryShapeRequestOnAWindow) {
   const std::vector<Rect> shape{{0, 0, 30, 10}, {0, 10, 10, 20}};
   auto& reshaped =
       window({.geometry = {900, 600, 30, 30}, .title = "reshaped", .boundingShape = shape});
-  inspector_->watchShape(reshaped.id());
-  EXPECT_EQ(inspector_->shapeNotifications(reshaped.id()), 0);
+  observer_->watchShape(reshaped.id());
+  EXPECT_EQ(observer_->shapeNotifications(reshaped.id()), 0);
   reshaped.setShape(ShapeKind::Bounding, shape);  // the same shape again is still a request
   EXPECT_TRUE(
-      waitUntil([&] { return inspector_->shapeNotifications(reshaped.id()) == 1; }, kEventTimeout));
+      waitUntil([&] { return observer_->shapeNotifications(reshaped.id()) == 1; }, kEventTimeout));
   reshaped.setShape(ShapeKind::Input, shape);
   EXPECT_TRUE(
-      waitUntil([&] { return inspector_->shapeNotifications(reshaped.id()) == 2; }, kEventTimeout));
+      waitUntil([&] { return observer_->shapeNotifications(reshaped.id()) == 2; }, kEventTimeout));
 }
 
 TEST_F(HarnessTest, WindowManagerCanBeKilledAndStartedAgain) {
   auto& survivor = window({.geometry = {1000, 800, 50, 50}, .title = "survivor"});
-  ASSERT_NE(inspector_->topLevelOf(survivor.id()), survivor.id());
+  ASSERT_NE(observer_->topLevelOf(survivor.id()), survivor.id());
 
   session_->killWindowManager();
   EXPECT_FALSE(session_->hasWindowManager());
   EXPECT_EQ(session_->windowManager(), nullptr);
-  EXPECT_TRUE(waitUntil([&] { return inspector_->topLevelOf(survivor.id()) == survivor.id(); },
+  EXPECT_TRUE(waitUntil([&] { return observer_->topLevelOf(survivor.id()) == survivor.id(); },
                         kEventTimeout))
       << "the server hands a dead window manager's clients back to the root";
-  EXPECT_TRUE(inspector_->isViewable(survivor.id()));
+  EXPECT_TRUE(observer_->isViewable(survivor.id()));
 
   session_->startWindowManager();
-  EXPECT_EQ(inspector_->windowManagerName(), "Openbox");
-  EXPECT_TRUE(waitUntil([&] { return inspector_->topLevelOf(survivor.id()) != survivor.id(); },
+  EXPECT_EQ(observer_->windowManagerName(), "Openbox");
+  EXPECT_TRUE(waitUntil([&] { return observer_->topLevelOf(survivor.id()) != survivor.id(); },
                         kEventTimeout))
       << "openbox takes over the windows already on screen";
 
@@ -507,7 +507,7 @@ TEST_F(HarnessTest, WindowManagerCanBeKilledAndStartedAgain) {
   session_->restartWindowManager();
   EXPECT_TRUE(processGone(before));
   EXPECT_TRUE(session_->hasWindowManager());
-  EXPECT_TRUE(waitUntil([&] { return inspector_->topLevelOf(survivor.id()) != survivor.id(); },
+  EXPECT_TRUE(waitUntil([&] { return observer_->topLevelOf(survivor.id()) != survivor.id(); },
                         kEventTimeout));
 }
 

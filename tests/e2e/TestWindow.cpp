@@ -13,7 +13,7 @@
 
 #include "Wait.h"
 #include "WindowActions.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XErrorTrap.h"
 
 namespace lightstring::e2e {
@@ -105,14 +105,14 @@ TestWindow::TestWindow(const std::string& displayName, const TestWindowOptions& 
   x_.sync();
 
   XConnection probe(displayName);
-  WindowInspector inspector(probe);
-  if (!waitUntil([&] { return inspector.isViewable(window_); }, kTestWindowMapTimeout)) {
+  WindowObserver observer(probe);
+  if (!waitUntil([&] { return observer.isViewable(window_); }, kTestWindowMapTimeout)) {
     XDestroyWindow(display, window_);
     throw std::runtime_error("test window \"" + options_.title + "\" did not become viewable");
   }
   if (options_.above) {
     WindowActions(x_).setAbove(window_, true);
-    if (!waitUntil([&] { return inspector.hasNetWmState(window_, "_NET_WM_STATE_ABOVE"); },
+    if (!waitUntil([&] { return observer.hasNetWmState(window_, "_NET_WM_STATE_ABOVE"); },
                    kTestWindowMapTimeout)) {
       XDestroyWindow(display, window_);
       throw std::runtime_error("the window manager did not keep \"" + options_.title + "\" above");
@@ -127,10 +127,10 @@ TestWindow::~TestWindow() {
   }
   // The next connection may get this connection's ids, and so the next window this one's id:
   // wait until the window manager has let go of it, or it would act on the new window.
-  WindowInspector inspector(x_);
+  WindowObserver observer(x_);
   waitUntil(
       [&] {
-        const auto clients = inspector.clientList();
+        const auto clients = observer.clientList();
         return std::find(clients.begin(), clients.end(), window_) == clients.end();
       },
       kTestWindowMapTimeout);

@@ -12,7 +12,7 @@
 
 #include "Rect.h"
 #include "Rgb.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 
 namespace lightstring::e2e {

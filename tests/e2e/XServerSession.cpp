@@ -11,7 +11,7 @@
 
 #include "TemporaryDirectory.h"
 #include "Wait.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 
 #ifndef LIGHTSTRING_E2E_XVFB
@@ -138,7 +138,7 @@ XServerSession::XServerSession(const XServerOptions& options)
 
 XServerSession::~XServerSession() {
   stopWindowManager();
-  inspector_.reset();
+  observer_.reset();
   connection_.reset();
   if (server_) server_->terminate();
   server_.reset();
@@ -180,7 +180,7 @@ bool XServerSession::tryDisplay(int number) {
     return false;
   }
   displayNumber_ = number;
-  inspector_ = std::make_unique<WindowInspector>(*connection_);
+  observer_ = std::make_unique<WindowObserver>(*connection_);
   return true;
 }
 
@@ -208,7 +208,7 @@ std::optional<std::filesystem::path> XServerSession::framebufferFile() const {
 }
 
 bool XServerSession::hasWindowManager() const {
-  return inspector_ && inspector_->windowManagerCheck().has_value();
+  return observer_ && observer_->windowManagerCheck().has_value();
 }
 
 std::filesystem::path XServerSession::writeWindowManagerConfig() const {
@@ -260,8 +260,8 @@ bool XServerSession::windowManagerManagesWindows() {
     XSetWMHints(display, probe, &hints);
     XMapWindow(display, probe);
     connection_->sync();
-    const bool managed = waitUntil(
-        [&] { return inspector_->parentOf(probe) != connection_->root(); }, kProbeTimeout);
+    const bool managed =
+        waitUntil([&] { return observer_->parentOf(probe) != connection_->root(); }, kProbeTimeout);
     XDestroyWindow(display, probe);
     connection_->sync();
     if (managed) return true;

@@ -15,7 +15,7 @@
 namespace lightstring::e2e {
 
 class TemporaryDirectory;
-class WindowInspector;
+class WindowObserver;
 class XConnection;
 
 using namespace std::chrono_literals;
@@ -98,7 +98,7 @@ class XServerSession {
   int displayNumber_ = -1;
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<XConnection> connection_;
-  std::unique_ptr<WindowInspector> inspector_;
+  std::unique_ptr<WindowObserver> observer_;
   std::unique_ptr<ChildProcess> windowManager_;
 };
 

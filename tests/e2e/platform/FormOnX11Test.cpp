@@ -15,7 +15,7 @@
 #include "platform/qt/FormWindow.h"
 #include "ClientResources.h"
 #include "ScreenImage.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
 // clang-format on
@@ -80,7 +80,7 @@ class FormOnX11Test : public testing::Test {
 
   // How many pixels of the picture's place in the window do not show picture `kind`.
   int wrongPixels(const Form& form, int kind) {
-    const std::optional<e2e::Rect> window = inspector.rootGeometry(windowOf(form));
+    const std::optional<e2e::Rect> window = observer.rootGeometry(windowOf(form));
     if (!window) return -1;
     const e2e::ScreenImage screen =
         e2e::ScreenImage::capture(x, {window->x, window->y, kWidth, kHeight});
@@ -103,7 +103,7 @@ class FormOnX11Test : public testing::Test {
   }
 
   e2e::XConnection x;
-  e2e::WindowInspector inspector{x};
+  e2e::WindowObserver observer{x};
 };
 
 TEST_F(FormOnX11Test, EachNewPictureReachesTheScreenWithOnePaintEvent) {

@@ -15,7 +15,7 @@ namespace {
 TEST(BlinkTest, UnlitThenStrictlyAlternatingFramesEvery500MillisecondsAndNoNewShape) {
   XServerSession session;
   RunningProgram program(session);
-  program.inspector.watchShape(program.strip);
+  program.observer.watchShape(program.strip);
   const std::vector<FrameSpan> spans = program.watchFrames(std::chrono::milliseconds(3500));
 
   std::vector<FrameSpan> shown;  // what was on screen once anything was drawn
@@ -35,10 +35,10 @@ TEST(BlinkTest, UnlitThenStrictlyAlternatingFramesEvery500MillisecondsAndNoNewSh
   EXPECT_NEAR(median, 500.0, 50.0);
 
   // Twenty ticks later the shape is still the one built at load, and nobody re-sent it.
-  const PixelMask before = program.inspector.shapeMask(program.strip, ShapeKind::Bounding);
+  const PixelMask before = program.observer.shapeMask(program.strip, ShapeKind::Bounding);
   std::this_thread::sleep_for(std::chrono::milliseconds(20 * 500 + 250));
-  EXPECT_EQ(program.inspector.shapeNotifications(program.strip), 0);
-  EXPECT_EQ(program.inspector.shapeMask(program.strip, ShapeKind::Bounding), before);
+  EXPECT_EQ(program.observer.shapeNotifications(program.strip), 0);
+  EXPECT_EQ(program.observer.shapeMask(program.strip, ShapeKind::Bounding), before);
   EXPECT_EQ(before, program.frames.outline());
 }
 

@@ -48,28 +48,28 @@ class OptionsTest : public testing::Test {
 };
 
 TEST_F(OptionsTest, IsMappedFirstTitledFixedAndInTheTaskBar) {
-  const std::vector<Window> clients = program->inspector.clientList();
+  const std::vector<Window> clients = program->observer.clientList();
   const auto options = std::find(clients.begin(), clients.end(), program->options);
   const auto strip = std::find(clients.begin(), clients.end(), program->strip);
   ASSERT_TRUE(options != clients.end() && strip != clients.end());
   EXPECT_LT(options, strip) << "the options window is managed before the strip";
-  EXPECT_EQ(program->inspector.title(program->options), "Options");
+  EXPECT_EQ(program->observer.title(program->options), "Options");
   EXPECT_EQ(client.width, 121);
   EXPECT_EQ(client.height, 113);
-  EXPECT_TRUE(hasFixedSize(program->inspector, program->options, 121, 113));
+  EXPECT_TRUE(hasFixedSize(program->observer, program->options, 121, 113));
   // Motif hints: functions move, resize (bounded by the size hints) and close; no minimize or
   // maximize.
   const std::vector<unsigned long> motif =
-      program->inspector.cardinals(program->options, "_MOTIF_WM_HINTS");
+      program->observer.cardinals(program->options, "_MOTIF_WM_HINTS");
   ASSERT_GE(motif.size(), 3u);
   constexpr unsigned long kFunctionsFlag = 1, kMinimize = 1 << 3, kMaximize = 1 << 4;
   EXPECT_TRUE(motif[0] & kFunctionsFlag);
   EXPECT_FALSE(motif[1] & (kMinimize | kMaximize));
   const std::vector<std::string> allowed =
-      program->inspector.atomNames(program->options, "_NET_WM_ALLOWED_ACTIONS");
+      program->observer.atomNames(program->options, "_NET_WM_ALLOWED_ACTIONS");
   EXPECT_EQ(std::count(allowed.begin(), allowed.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0);
   EXPECT_EQ(std::count(allowed.begin(), allowed.end(), "_NET_WM_ACTION_RESIZE"), 0);
-  EXPECT_FALSE(program->inspector.hasNetWmState(program->options, "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_FALSE(program->observer.hasNetWmState(program->options, "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 TEST_F(OptionsTest, ApplySetsTheBlinkSpeedAndOnlyApplyDoes) {
@@ -90,8 +90,8 @@ TEST_F(OptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsThe
   clickChannelRight();
   clickApply();
   program->actions.requestClose(program->options);
-  ASSERT_TRUE(program->inspector.waitUntilGone(program->options, std::chrono::seconds(3)) ||
-              !program->inspector.isViewable(program->options));
+  ASSERT_TRUE(program->observer.waitUntilGone(program->options, std::chrono::seconds(3)) ||
+              !program->observer.isViewable(program->options));
   EXPECT_TRUE(program->process.isRunning());
   EXPECT_NEAR(blinkInterval(), 100.0, 20.0);
 

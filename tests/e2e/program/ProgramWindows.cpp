@@ -23,13 +23,13 @@ ProgramWindows::ProgramWindows(XServerSession& s, ChildProcess started, WindowQu
                                WindowQuery optionsQuery, std::chrono::milliseconds timeout)
     : session(s), x(s.displayName()), process(std::move(started)) {
   stripQuery.pid = optionsQuery.pid = process.pid();
-  const auto found = inspector.waitForClient(stripQuery, timeout);
+  const auto found = observer.waitForClient(stripQuery, timeout);
   if (!found) {
     process.terminate();
     throw std::runtime_error("the strip never appeared: " + process.standardError());
   }
   strip = *found;
-  options = inspector.waitForClient(optionsQuery, timeout).value_or(None);
+  options = observer.waitForClient(optionsQuery, timeout).value_or(None);
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -37,7 +37,7 @@ ProgramWindows::~ProgramWindows() {
 }
 
 bool ProgramWindows::waitForPlacement(std::chrono::milliseconds timeout) {
-  return waitUntil([&] { return inspector.rootGeometry(strip) == kStripPlace; }, timeout);
+  return waitUntil([&] { return observer.rootGeometry(strip) == kStripPlace; }, timeout);
 }
 
 ScreenImage ProgramWindows::captureStrip() { return ScreenImage::capture(x, kDrawnArea); }
@@ -61,10 +61,10 @@ std::vector<FrameSpan> ProgramWindows::watchFrames(std::chrono::milliseconds dur
 
 std::optional<Rect> ProgramWindows::waitForActiveOptions(std::chrono::milliseconds timeout) {
   if (options == None) return std::nullopt;
-  if (!waitUntil([&] { return inspector.activeWindow().value_or(None) == options; }, timeout)) {
+  if (!waitUntil([&] { return observer.activeWindow().value_or(None) == options; }, timeout)) {
     return std::nullopt;
   }
-  return inspector.rootGeometry(options);
+  return observer.rootGeometry(options);
 }
 
 testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
@@ -84,9 +84,9 @@ testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult hasFixedSize(const WindowInspector& inspector, Window window, int width,
+testing::AssertionResult hasFixedSize(const WindowObserver& observer, Window window, int width,
                                       int height) {
-  const auto hints = inspector.normalHints(window);
+  const auto hints = observer.normalHints(window);
   if (!hints) return testing::AssertionFailure() << "no WM_NORMAL_HINTS";
   if (!(hints->flags & PMinSize) || !(hints->flags & PMaxSize)) {
     return testing::AssertionFailure() << "no minimum and maximum size in WM_NORMAL_HINTS";

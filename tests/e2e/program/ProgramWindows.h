@@ -12,7 +12,7 @@
 #include "LightStringFrames.h"
 #include "TestWindow.h"
 #include "WindowActions.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
 
@@ -45,7 +45,7 @@ class ProgramWindows {
 
   XServerSession& session;
   XConnection x;
-  WindowInspector inspector{x};
+  WindowObserver observer{x};
   InputDriver input{x};
   WindowActions actions{x};
   LightStringFrames frames;
@@ -71,7 +71,7 @@ testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
 
 // Whether the window manager was told that `window` has a fixed size, width x height: the normal
 // hints' minimum and maximum sizes both give it.
-testing::AssertionResult hasFixedSize(const WindowInspector& inspector, Window window, int width,
+testing::AssertionResult hasFixedSize(const WindowObserver& observer, Window window, int width,
                                       int height);
 
 // The median of the spans' lengths, leaving out the first and the last (cut by the watch).

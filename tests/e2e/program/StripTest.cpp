@@ -33,7 +33,7 @@ class StripTest : public testing::Test {
             .geometry = {0, 0, 1100, 200}, .colour = session->desktopColour(), .title = "beneath"});
     program = std::make_unique<RunningProgram>(*session);
     ASSERT_TRUE(program->waitForPlacement(kSettle))
-        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+        << program->observer.rootGeometry(program->strip).value_or(Rect{});
   }
   void TearDown() override {
     program.reset();
@@ -48,8 +48,8 @@ class StripTest : public testing::Test {
 XServerSession* StripTest::session = nullptr;
 
 TEST_F(StripTest, ShapeIsExactlyTheDrawnPixelsAndInputNoMore) {
-  const PixelMask bounding = program->inspector.shapeMask(program->strip, ShapeKind::Bounding);
-  const PixelMask input = program->inspector.shapeMask(program->strip, ShapeKind::Input);
+  const PixelMask bounding = program->observer.shapeMask(program->strip, ShapeKind::Bounding);
+  const PixelMask input = program->observer.shapeMask(program->strip, ShapeKind::Input);
   EXPECT_EQ(bounding.count(), 6236);
   EXPECT_EQ(bounding, program->frames.outline());
   // The server clips the input region by the bounding shape: what takes clicks is both.
@@ -76,26 +76,26 @@ TEST_F(StripTest, ScreenShowsThePicturesPixelsAndTheDesktopElsewhere) {
 
 TEST_F(StripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheStrip) {
   EXPECT_TRUE(clicksPassOnlyThroughTheCutOut(*program, *beneath));
-  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
-  EXPECT_NE(program->inspector.activeWindow().value_or(None), program->strip);
+  EXPECT_FALSE(program->observer.focusIsWithin(program->strip));
+  EXPECT_NE(program->observer.activeWindow().value_or(None), program->strip);
 }
 
 TEST_F(StripTest, StaysOffTheTaskBarAndPagerAndAboveNormalWindows) {
   for (const char* state :
        {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
     SCOPED_TRACE(state);
-    EXPECT_TRUE(program->inspector.hasNetWmState(program->strip, state));
+    EXPECT_TRUE(program->observer.hasNetWmState(program->strip, state));
   }
 }
 
 TEST_F(StripTest, ReturnsAboveAnotherTopMostWindowAtItsNextRepaint) {
   TestWindow cover(session->displayName(),
                    {.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
-  ASSERT_TRUE(waitUntil([&] { return program->inspector.isAbove(cover.id(), program->strip); },
+  ASSERT_TRUE(waitUntil([&] { return program->observer.isAbove(cover.id(), program->strip); },
                         std::chrono::seconds(3)))
       << "the cover never got above the strip";
   // The strip repaints at its next blink and puts itself back on top.
-  EXPECT_TRUE(waitUntil([&] { return program->inspector.isAbove(program->strip, cover.id()); },
+  EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
                         std::chrono::seconds(3)));
 }
 
@@ -111,7 +111,7 @@ TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
     SCOPED_TRACE(c.name);
     program->actions.moveResize(program->strip, c.to, c.method);
     EXPECT_TRUE(program->waitForPlacement(std::chrono::seconds(3)))
-        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+        << program->observer.rootGeometry(program->strip).value_or(Rect{});
   }
 }
 
@@ -153,13 +153,13 @@ TEST_F(StripTest, BothWindowsCarryTheProgramsNameClassAndIcon) {
   for (const auto& w : windows) {
     SCOPED_TRACE(w.name);
     ASSERT_NE(w.window, None);
-    const auto wmClass = program->inspector.wmClass(w.window);
+    const auto wmClass = program->observer.wmClass(w.window);
     ASSERT_TRUE(wmClass);
     EXPECT_EQ(wmClass->first, "lightstring");
     EXPECT_EQ(wmClass->second, "lightstring");
-    EXPECT_EQ(program->inspector.title(w.window), w.title);
+    EXPECT_EQ(program->observer.title(w.window), w.title);
     const std::map<int, PixelMask> icons =
-        iconMasks(program->inspector.cardinals(w.window, "_NET_WM_ICON"));
+        iconMasks(program->observer.cardinals(w.window, "_NET_WM_ICON"));
     ASSERT_EQ(icons.count(16), 1u);
     ASSERT_EQ(icons.count(32), 1u);
     EXPECT_EQ(icons.at(16), expected.at(16));

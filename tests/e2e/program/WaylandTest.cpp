@@ -45,7 +45,7 @@ TEST(WaylandTest, RunsThroughXWaylandUnlessTheUserChoseAPlatform) {
   environment.emplace("QT_QPA_PLATFORM", std::nullopt);
   RunningProgram program(session, environment);
   EXPECT_TRUE(program.waitForPlacement(std::chrono::seconds(5)));
-  EXPECT_EQ(program.inspector.shapeMask(program.strip, ShapeKind::Bounding),
+  EXPECT_EQ(program.observer.shapeMask(program.strip, ShapeKind::Bounding),
             program.frames.outline());
 }
 

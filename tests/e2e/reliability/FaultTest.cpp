@@ -9,7 +9,7 @@
 #include "BareXServer.h"
 #include "ProgramEnvironment.h"
 #include "TemporaryDirectory.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 
 namespace lightstring::e2e {
@@ -82,9 +82,9 @@ TEST(FaultTest, WhenTheServerIsKilledUnderItItReportsOneLineAndFails) {
     {
       // Our own connection goes before the server does: Xlib ends a process whose display dies.
       XConnection x(server.displayName());
-      WindowInspector inspector(x);
+      WindowObserver observer(x);
       ASSERT_TRUE(
-          inspector.waitForClient({.pid = program.pid(), .title = "lightstring"}, kStartTimeout))
+          observer.waitForClient({.pid = program.pid(), .title = "lightstring"}, kStartTimeout))
           << program.standardError();
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));  // blinking, a tick or two

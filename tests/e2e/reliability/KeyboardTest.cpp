@@ -62,7 +62,7 @@ TEST_F(KeyboardTest, TextTypedIntoAnotherWindowReachesItWhole) {
     EXPECT_EQ(target.log().typedText, typed);
     EXPECT_TRUE(target.log().focused) << "the window lost the focus";
     EXPECT_EQ(target.log().focusIns, 0) << "the focus went away and came back";
-    EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
+    EXPECT_FALSE(program->observer.focusIsWithin(program->strip));
   }
 }
 

@@ -8,7 +8,7 @@
 #include "ProgramEnvironment.h"
 #include "ScreenImage.h"
 #include "Wait.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
 
@@ -46,22 +46,22 @@ TEST(ScalingTest, WithQtScaledTwiceTheDrawingAndTheShapeAgreePixelForPixel) {
   environment["QT_SCALE_FACTOR"] = std::to_string(kScale);
   ChildProcess program = session.launchProgram(LIGHTSTRING_PROGRAM, {}, environment);
   XConnection x(session.displayName());
-  WindowInspector inspector(x);
+  WindowObserver observer(x);
   const auto strip =
-      inspector.waitForClient({.pid = program.pid(), .title = "lightstring"}, kStartTimeout);
+      observer.waitForClient({.pid = program.pid(), .title = "lightstring"}, kStartTimeout);
   ASSERT_TRUE(strip) << program.standardError();
   ASSERT_TRUE(waitUntil(
       [&] {
-        const auto g = inspector.rootGeometry(*strip);
+        const auto g = observer.rootGeometry(*strip);
         return g && g->x == 0 && g->y == 0;
       },
       std::chrono::seconds(5)));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));  // past the first blink
-  const Rect window = inspector.rootGeometry(*strip).value_or(Rect{});
+  const Rect window = observer.rootGeometry(*strip).value_or(Rect{});
   std::cout << "strip window " << window << " at QT_SCALE_FACTOR=" << kScale << "\n";
 
   const LightStringFrames frames;
-  const PixelMask shape = inspector.shapeMask(*strip, ShapeKind::Bounding);
+  const PixelMask shape = observer.shapeMask(*strip, ShapeKind::Bounding);
   ASSERT_GT(shape.count(), 0);
   for (int capture = 0; capture < kCaptures; ++capture) {
     SCOPED_TRACE("capture " + std::to_string(capture));

@@ -60,11 +60,11 @@ TEST(SmallScreenTest, StripStaysAtTheCornerWithItsShapeWithoutALoop) {
     RunningProgram program(session);
     ASSERT_TRUE(waitUntil(
         [&] {
-          const auto g = program.inspector.rootGeometry(program.strip);
+          const auto g = program.observer.rootGeometry(program.strip);
           return g && g->x == 0 && g->y == 0;
         },
         kSettle))
-        << program.inspector.rootGeometry(program.strip).value_or(Rect{});
+        << program.observer.rootGeometry(program.strip).value_or(Rect{});
     std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up is over
 
     ConfigureCounter configures(session.displayName(), program.strip);
@@ -79,9 +79,9 @@ TEST(SmallScreenTest, StripStaysAtTheCornerWithItsShapeWithoutALoop) {
     EXPECT_LE(used, kMostProcessorTime);
     EXPECT_LE(configureNotifies, kMostConfigureNotifies);
 
-    const Rect geometry = program.inspector.rootGeometry(program.strip).value_or(Rect{});
+    const Rect geometry = program.observer.rootGeometry(program.strip).value_or(Rect{});
     EXPECT_EQ(geometry, (Rect{0, 0, 1000, 50})) << "the window is not the size it asks for";
-    const PixelMask shape = program.inspector.shapeMask(program.strip, ShapeKind::Bounding);
+    const PixelMask shape = program.observer.shapeMask(program.strip, ShapeKind::Bounding);
     EXPECT_EQ(shape, program.frames.outline()) << "the shape is not the drawing's outline";
     EXPECT_TRUE(program.process.isRunning()) << program.process.standardError();
   }

@@ -140,7 +140,7 @@ TEST(SoakTest, AtTheFastestSpeedMemoryAndXResourcesStayFlat) {
 
   // Closing both windows ends the program, and the leak checker has its say.
   program->actions.requestClose(program->options);
-  ASSERT_TRUE(program->inspector.waitUntilGone(program->options, std::chrono::seconds(5)));
+  ASSERT_TRUE(program->observer.waitUntilGone(program->options, std::chrono::seconds(5)));
   program->actions.requestClose(program->strip);
   const auto status = program->process.waitForExit(std::chrono::seconds(20));
   ASSERT_TRUE(status) << "still running after both windows were closed";

@@ -28,12 +28,12 @@ class WindowManagerRestartTest : public testing::Test {
   // `openbox --replace` with its own (empty) configuration home: it takes the screen from the
   // running one, which then ends.
   void replaceWindowManager() {
-    const Window before = program->inspector.windowManagerCheck().value_or(None);
+    const Window before = program->observer.windowManagerCheck().value_or(None);
     replacement = std::make_unique<ChildProcess>(session.launchProgram(
         "openbox", {"--replace", "--sm-disable"}, {{"XDG_CONFIG_HOME", home.path().string()}}));
     ASSERT_TRUE(waitUntil(
         [&] {
-          const auto check = program->inspector.windowManagerCheck();
+          const auto check = program->observer.windowManagerCheck();
           return check && *check != before;
         },
         kManaged))
@@ -42,8 +42,8 @@ class WindowManagerRestartTest : public testing::Test {
   }
 
   bool isManaged(Window client) {
-    const std::vector<Window> clients = program->inspector.clientList();
-    return program->inspector.wmState(client) == NormalState &&
+    const std::vector<Window> clients = program->observer.clientList();
+    return program->observer.wmState(client) == NormalState &&
            std::find(clients.begin(), clients.end(), client) != clients.end();
   }
 
@@ -75,16 +75,16 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
     ASSERT_TRUE(session.hasWindowManager());
     RunningProgram& p = *program;
     ASSERT_TRUE(waitUntil([&] { return isManaged(p.strip) && isManaged(p.options); }, kManaged))
-        << "strip WM_STATE " << p.inspector.wmState(p.strip).value_or(-1) << ", options WM_STATE "
-        << p.inspector.wmState(p.options).value_or(-1);
-    EXPECT_NE(p.inspector.topLevelOf(p.options), p.options) << "the options window has no frame";
-    EXPECT_TRUE(p.waitForPlacement(kSettle)) << p.inspector.rootGeometry(p.strip).value_or(Rect{});
+        << "strip WM_STATE " << p.observer.wmState(p.strip).value_or(-1) << ", options WM_STATE "
+        << p.observer.wmState(p.options).value_or(-1);
+    EXPECT_NE(p.observer.topLevelOf(p.options), p.options) << "the options window has no frame";
+    EXPECT_TRUE(p.waitForPlacement(kSettle)) << p.observer.rootGeometry(p.strip).value_or(Rect{});
     for (const char* state :
          {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
-      EXPECT_TRUE(p.inspector.hasNetWmState(p.strip, state)) << state;
+      EXPECT_TRUE(p.observer.hasNetWmState(p.strip, state)) << state;
     }
-    EXPECT_FALSE(p.inspector.focusIsWithin(p.strip));
-    EXPECT_NE(p.inspector.activeWindow().value_or(None), p.strip);
+    EXPECT_FALSE(p.observer.focusIsWithin(p.strip));
+    EXPECT_NE(p.observer.activeWindow().value_or(None), p.strip);
 
     // A normal window that the new manager activates over the strip stays under it.
     TestWindow normal(session.displayName(), {.geometry = {0, 0, 400, 60}, .title = "normal"});
@@ -93,8 +93,8 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
                                std::chrono::seconds(3)))
         << "the manager never focused the normal window";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(p.inspector.isAbove(p.strip, normal.id()));
-    EXPECT_FALSE(p.inspector.focusIsWithin(p.strip));
+    EXPECT_TRUE(p.observer.isAbove(p.strip, normal.id()));
+    EXPECT_FALSE(p.observer.focusIsWithin(p.strip));
     EXPECT_TRUE(p.process.isRunning());
   }
 }

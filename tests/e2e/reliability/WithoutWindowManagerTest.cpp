@@ -30,7 +30,7 @@ class WithoutWindowManagerTest : public testing::Test {
     ASSERT_FALSE(session->hasWindowManager());
     program = std::make_unique<RunningProgram>(*session);
     ASSERT_TRUE(program->waitForPlacement(kSettle))
-        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+        << program->observer.rootGeometry(program->strip).value_or(Rect{});
   }
   void TearDown() override { program.reset(); }
 
@@ -41,10 +41,10 @@ class WithoutWindowManagerTest : public testing::Test {
 XServerSession* WithoutWindowManagerTest::session = nullptr;
 
 TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
-  EXPECT_EQ(program->inspector.topLevelOf(program->strip), program->strip) << "not reparented";
-  EXPECT_EQ(program->inspector.rootGeometry(program->strip), (Rect{0, 0, 1000, 50}));
-  const PixelMask bounding = program->inspector.shapeMask(program->strip, ShapeKind::Bounding);
-  const PixelMask input = program->inspector.shapeMask(program->strip, ShapeKind::Input);
+  EXPECT_EQ(program->observer.topLevelOf(program->strip), program->strip) << "not reparented";
+  EXPECT_EQ(program->observer.rootGeometry(program->strip), (Rect{0, 0, 1000, 50}));
+  const PixelMask bounding = program->observer.shapeMask(program->strip, ShapeKind::Bounding);
+  const PixelMask input = program->observer.shapeMask(program->strip, ShapeKind::Input);
   EXPECT_EQ(bounding, program->frames.outline());
   EXPECT_EQ(input.minus(input.minus(bounding)), program->frames.outline())
       << "what takes clicks is the drawing";
@@ -58,29 +58,29 @@ TEST_F(WithoutWindowManagerTest, StripReturnsOnTopAtItsNextRepaintAfterAnotherWi
     ASSERT_TRUE(waitUntil(
         [&] {
           program->actions.raise(cover.id());
-          return program->inspector.isAbove(cover.id(), program->strip);
+          return program->observer.isAbove(cover.id(), program->strip);
         },
         std::chrono::seconds(3)))
         << "the cover never got above the strip";
-    EXPECT_TRUE(waitUntil([&] { return program->inspector.isAbove(program->strip, cover.id()); },
+    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
                           kNextRepaint))
         << "the strip stayed under the cover";
   }
 }
 
 TEST_F(WithoutWindowManagerTest, StripNeverTakesTheFocusNotEvenWhenABulbIsClicked) {
-  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
+  EXPECT_FALSE(program->observer.focusIsWithin(program->strip));
   program->input.click(kBulbX, kBulbY);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip))
-      << "focus 0x" << std::hex << program->inspector.inputFocus();
+  EXPECT_FALSE(program->observer.focusIsWithin(program->strip))
+      << "focus 0x" << std::hex << program->observer.inputFocus();
   EXPECT_TRUE(program->process.isRunning());
 }
 
 TEST_F(WithoutWindowManagerTest, OptionsWindowStillSetsTheSpeed) {
   ASSERT_NE(program->options, None);
   // With nobody to place it, the options window is where the toolkit put it.
-  const std::optional<Rect> client = program->inspector.rootGeometry(program->options);
+  const std::optional<Rect> client = program->observer.rootGeometry(program->options);
   ASSERT_TRUE(client);
   EXPECT_EQ(client->width, 121);
   EXPECT_EQ(client->height, 113);

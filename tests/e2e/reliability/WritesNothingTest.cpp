@@ -12,7 +12,7 @@
 #include "TemporaryDirectory.h"
 #include "Wait.h"
 #include "WindowActions.h"
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
 
@@ -89,16 +89,16 @@ TEST(WritesNothingTest, UnderStraceAWholeRunWritesNoFile) {
       environment);
 
   XConnection x(session.displayName());
-  WindowInspector inspector(x);
+  WindowObserver observer(x);
   WindowActions actions(x);
   InputDriver input(x);
-  const auto strip = inspector.waitForClient({.title = "lightstring"}, kStartTimeout);
+  const auto strip = observer.waitForClient({.title = "lightstring"}, kStartTimeout);
   ASSERT_TRUE(strip) << tracer.standardError();
-  const auto options = inspector.waitForClient({.title = "Options"}, kStartTimeout);
+  const auto options = observer.waitForClient({.title = "Options"}, kStartTimeout);
   ASSERT_TRUE(options);
-  ASSERT_TRUE(waitUntil([&] { return inspector.activeWindow().value_or(None) == *options; },
+  ASSERT_TRUE(waitUntil([&] { return observer.activeWindow().value_or(None) == *options; },
                         std::chrono::seconds(5)));
-  const auto client = inspector.rootGeometry(*options);
+  const auto client = observer.rootGeometry(*options);
   ASSERT_TRUE(client);
   OptionsWindowInput optionsInput(input, *client);
   optionsInput.click(ClickTarget::SliderRightEnd);
@@ -106,7 +106,7 @@ TEST(WritesNothingTest, UnderStraceAWholeRunWritesNoFile) {
   std::this_thread::sleep_for(kRunning);
 
   actions.requestClose(*options);
-  EXPECT_TRUE(inspector.waitUntilGone(*options, std::chrono::seconds(5)));
+  EXPECT_TRUE(observer.waitUntilGone(*options, std::chrono::seconds(5)));
   actions.requestClose(*strip);
   const auto status = tracer.waitForExit(kExitTimeout);
   ASSERT_TRUE(status) << "still running after both windows were closed";

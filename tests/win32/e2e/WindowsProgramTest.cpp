@@ -33,7 +33,7 @@ class WindowsStripTest : public testing::Test {
     // as a user would drag it, so that only the strip and the desktop lie under the strip's place.
     const Rect away{400, 400, 121, 113};
     program->actions.moveResize(program->options, away, MoveMethod::NetMoveResize);
-    waitUntil([&] { return program->inspector.rootGeometry(program->options) == away; },
+    waitUntil([&] { return program->observer.rootGeometry(program->options) == away; },
               std::chrono::seconds(5));
   }
   static void TearDownTestSuite() {
@@ -43,7 +43,7 @@ class WindowsStripTest : public testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(program->waitForPlacement(kSettle))
-        << program->inspector.rootGeometry(program->strip).value_or(Rect{});
+        << program->observer.rootGeometry(program->strip).value_or(Rect{});
   }
 
   static XServerSession* session;
@@ -58,14 +58,14 @@ WineProgram* WindowsStripTest::program = nullptr;
 // SetWindowRgn becomes the X shape of the window; WS_EX_TOOLWINDOW and HWND_TOPMOST become the
 // window manager's states.
 TEST_F(WindowsStripTest, StripIsShapedToTheUnlitPictureAboveOtherWindowsAndOffTheTaskBar) {
-  const PixelMask bounding = program->inspector.shapeMask(program->strip, ShapeKind::Bounding);
+  const PixelMask bounding = program->observer.shapeMask(program->strip, ShapeKind::Bounding);
   EXPECT_EQ(bounding.count(), 6236);
   EXPECT_EQ(bounding, program->frames.outline());
   for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE"}) {
     SCOPED_TRACE(state);
-    EXPECT_TRUE(program->inspector.hasNetWmState(program->strip, state));
+    EXPECT_TRUE(program->observer.hasNetWmState(program->strip, state));
   }
-  EXPECT_TRUE(program->inspector.isAbove(program->strip, beneath->id()));
+  EXPECT_TRUE(program->observer.isAbove(program->strip, beneath->id()));
 }
 
 TEST_F(WindowsStripTest, ScreenShowsFramesAAndBInTurnEvery500Milliseconds) {
@@ -85,7 +85,7 @@ TEST_F(WindowsStripTest, ScreenShowsFramesAAndBInTurnEvery500Milliseconds) {
 
 TEST_F(WindowsStripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheStrip) {
   EXPECT_TRUE(clicksPassOnlyThroughTheCutOut(*program, *beneath));
-  EXPECT_FALSE(program->inspector.focusIsWithin(program->strip));
+  EXPECT_FALSE(program->observer.focusIsWithin(program->strip));
 }
 
 // A program per test: these change the speed or close windows.
@@ -121,19 +121,19 @@ class WindowsOptionsTest : public testing::Test {
 };
 
 TEST_F(WindowsOptionsTest, IsTitledOptionsWithAFixedClientAreaAndNoMinimizeOrMaximize) {
-  EXPECT_EQ(program->inspector.title(program->options), "Options");
+  EXPECT_EQ(program->observer.title(program->options), "Options");
   EXPECT_EQ(client.width, 121);
   EXPECT_EQ(client.height, 113);
-  EXPECT_TRUE(hasFixedSize(program->inspector, program->options, 121, 113));
+  EXPECT_TRUE(hasFixedSize(program->observer, program->options, 121, 113));
   // Motif functions: move and close, neither resize nor minimize nor maximize.
   const std::vector<unsigned long> motif =
-      program->inspector.cardinals(program->options, "_MOTIF_WM_HINTS");
+      program->observer.cardinals(program->options, "_MOTIF_WM_HINTS");
   ASSERT_GE(motif.size(), 2u);
   constexpr unsigned long kFunctionsFlag = 1, kResize = 1 << 1, kMove = 1 << 2, kMinimize = 1 << 3,
                           kMaximize = 1 << 4, kClose = 1 << 5;
   ASSERT_TRUE(motif[0] & kFunctionsFlag);
   EXPECT_EQ(motif[1] & (kResize | kMove | kMinimize | kMaximize | kClose), kMove | kClose);
-  EXPECT_FALSE(program->inspector.hasNetWmState(program->options, "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_FALSE(program->observer.hasNetWmState(program->options, "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 TEST_F(WindowsOptionsTest, ApplyAfterAClickAtTheSliderRightEndBlinksEvery100Milliseconds) {
@@ -154,7 +154,7 @@ TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStrip
   clickChannelRight();
   clickApply();
   program->actions.requestClose(program->options);
-  ASSERT_TRUE(program->inspector.waitUntilGone(program->options, std::chrono::seconds(5)));
+  ASSERT_TRUE(program->observer.waitUntilGone(program->options, std::chrono::seconds(5)));
   EXPECT_TRUE(program->process.isRunning());
   EXPECT_NEAR(blinkInterval(*program), 100.0, 20.0);
 

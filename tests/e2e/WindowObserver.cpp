@@ -1,6 +1,6 @@
 // Looks at windows from outside, as another client of the X server: which windows there are,
 // where, of what shape, how stacked, and who has the focus.
-#include "WindowInspector.h"
+#include "WindowObserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
@@ -25,14 +25,14 @@ int shapeKindCode(ShapeKind kind) {
 
 }  // namespace
 
-WindowInspector::WindowInspector(XConnection& x) : x_(x) {
+WindowObserver::WindowObserver(XConnection& x) : x_(x) {
   int errorBase = 0;
   if (!XShapeQueryExtension(x_.display(), &shapeEventBase_, &errorBase)) {
     throw std::runtime_error("the X server has no SHAPE extension");
   }
 }
 
-std::optional<WindowInspector::Property> WindowInspector::readProperty(
+std::optional<WindowObserver::Property> WindowObserver::readProperty(
     Window window, const std::string& name) const {
   XErrorTrap trap(x_.display());
   Atom type = None;
@@ -58,13 +58,13 @@ std::optional<WindowInspector::Property> WindowInspector::readProperty(
   return property;
 }
 
-std::optional<pid_t> WindowInspector::pidOf(Window window) const {
+std::optional<pid_t> WindowObserver::pidOf(Window window) const {
   const auto property = readProperty(window, "_NET_WM_PID");
   if (!property || property->words.empty()) return std::nullopt;
   return static_cast<pid_t>(property->words.front());
 }
 
-std::optional<std::string> WindowInspector::title(Window window) const {
+std::optional<std::string> WindowObserver::title(Window window) const {
   if (auto netName = readProperty(window, "_NET_WM_NAME"); netName && netName->format == 8) {
     return netName->bytes;
   }
@@ -72,7 +72,7 @@ std::optional<std::string> WindowInspector::title(Window window) const {
   return std::nullopt;
 }
 
-std::optional<std::pair<std::string, std::string>> WindowInspector::wmClass(Window window) const {
+std::optional<std::pair<std::string, std::string>> WindowObserver::wmClass(Window window) const {
   const auto property = readProperty(window, "WM_CLASS");
   if (!property || property->format != 8) return std::nullopt;
   // Two NUL-terminated strings: instance, then class.
@@ -87,13 +87,13 @@ std::optional<std::pair<std::string, std::string>> WindowInspector::wmClass(Wind
   return std::pair{instance, className};
 }
 
-std::optional<long> WindowInspector::wmState(Window window) const {
+std::optional<long> WindowObserver::wmState(Window window) const {
   const auto property = readProperty(window, "WM_STATE");
   if (!property || property->words.empty()) return std::nullopt;
   return static_cast<long>(property->words.front());
 }
 
-std::optional<XSizeHints> WindowInspector::normalHints(Window window) const {
+std::optional<XSizeHints> WindowObserver::normalHints(Window window) const {
   XErrorTrap trap(x_.display());
   XSizeHints hints{};
   long supplied = 0;
@@ -103,8 +103,8 @@ std::optional<XSizeHints> WindowInspector::normalHints(Window window) const {
   return hints;
 }
 
-std::vector<std::string> WindowInspector::atomNames(Window window,
-                                                    const std::string& property) const {
+std::vector<std::string> WindowObserver::atomNames(Window window,
+                                                   const std::string& property) const {
   std::vector<std::string> names;
   const auto value = readProperty(window, property);
   if (!value || value->type != XA_ATOM) return names;
@@ -112,29 +112,29 @@ std::vector<std::string> WindowInspector::atomNames(Window window,
   return names;
 }
 
-std::vector<unsigned long> WindowInspector::cardinals(Window window,
-                                                      const std::string& property) const {
+std::vector<unsigned long> WindowObserver::cardinals(Window window,
+                                                     const std::string& property) const {
   const auto value = readProperty(window, property);
   if (!value || value->format != 32) return {};
   return value->words;
 }
 
-std::vector<std::string> WindowInspector::netWmState(Window window) const {
+std::vector<std::string> WindowObserver::netWmState(Window window) const {
   return atomNames(window, "_NET_WM_STATE");
 }
 
-bool WindowInspector::hasNetWmState(Window window, const std::string& state) const {
+bool WindowObserver::hasNetWmState(Window window, const std::string& state) const {
   const auto states = netWmState(window);
   return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-bool WindowInspector::exists(Window window) const {
+bool WindowObserver::exists(Window window) const {
   XErrorTrap trap(x_.display());
   XWindowAttributes attributes;
   return XGetWindowAttributes(x_.display(), window, &attributes) != 0 && !trap.caughtError();
 }
 
-bool WindowInspector::isViewable(Window window) const {
+bool WindowObserver::isViewable(Window window) const {
   XErrorTrap trap(x_.display());
   XWindowAttributes attributes;
   if (XGetWindowAttributes(x_.display(), window, &attributes) == 0 || trap.caughtError()) {
@@ -143,11 +143,11 @@ bool WindowInspector::isViewable(Window window) const {
   return attributes.map_state == IsViewable;
 }
 
-bool WindowInspector::waitUntilGone(Window window, std::chrono::milliseconds timeout) const {
+bool WindowObserver::waitUntilGone(Window window, std::chrono::milliseconds timeout) const {
   return waitUntil([&] { return !isViewable(window); }, timeout);
 }
 
-bool WindowInspector::matches(Window window, const WindowQuery& query) const {
+bool WindowObserver::matches(Window window, const WindowQuery& query) const {
   if (query.viewableOnly && !isViewable(window)) return false;
   if (query.pid && pidOf(window) != query.pid) return false;
   if (query.title && title(window) != query.title) return false;
@@ -160,8 +160,8 @@ bool WindowInspector::matches(Window window, const WindowQuery& query) const {
   return !query.accept || query.accept(window);
 }
 
-void WindowInspector::collect(Window window, const WindowQuery& query,
-                              std::vector<Window>& found) const {
+void WindowObserver::collect(Window window, const WindowQuery& query,
+                             std::vector<Window>& found) const {
   if (window != x_.root() && matches(window, query)) found.push_back(window);
   XErrorTrap trap(x_.display());
   Window root = None;
@@ -176,14 +176,14 @@ void WindowInspector::collect(Window window, const WindowQuery& query,
   for (Window child : list) collect(child, query, found);
 }
 
-std::vector<Window> WindowInspector::findClients(const WindowQuery& query) const {
+std::vector<Window> WindowObserver::findClients(const WindowQuery& query) const {
   std::vector<Window> found;
   collect(x_.root(), query, found);
   return found;
 }
 
-std::optional<Window> WindowInspector::waitForClient(const WindowQuery& query,
-                                                     std::chrono::milliseconds timeout) const {
+std::optional<Window> WindowObserver::waitForClient(const WindowQuery& query,
+                                                    std::chrono::milliseconds timeout) const {
   return waitFor<Window>(
       [&]() -> std::optional<Window> {
         const auto found = findClients(query);
@@ -193,7 +193,7 @@ std::optional<Window> WindowInspector::waitForClient(const WindowQuery& query,
       timeout);
 }
 
-std::optional<Rect> WindowInspector::rootGeometry(Window window) const {
+std::optional<Rect> WindowObserver::rootGeometry(Window window) const {
   XErrorTrap trap(x_.display());
   XWindowAttributes attributes;
   if (XGetWindowAttributes(x_.display(), window, &attributes) == 0) return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<Rect> WindowInspector::rootGeometry(Window window) const {
   return Rect{rootX, rootY, attributes.width, attributes.height};
 }
 
-Window WindowInspector::parentOf(Window window) const {
+Window WindowObserver::parentOf(Window window) const {
   XErrorTrap trap(x_.display());
   Window root = None;
   Window parent = None;
@@ -218,7 +218,7 @@ Window WindowInspector::parentOf(Window window) const {
   return parent;
 }
 
-Window WindowInspector::topLevelOf(Window window) const {
+Window WindowObserver::topLevelOf(Window window) const {
   while (window != None && window != x_.root()) {
     const Window parent = parentOf(window);
     if (parent == x_.root()) return window;
@@ -227,7 +227,7 @@ Window WindowInspector::topLevelOf(Window window) const {
   return None;
 }
 
-std::vector<Window> WindowInspector::stackingOrder() const {
+std::vector<Window> WindowObserver::stackingOrder() const {
   XErrorTrap trap(x_.display());
   Window root = None;
   Window parent = None;
@@ -239,7 +239,7 @@ std::vector<Window> WindowInspector::stackingOrder() const {
   return order;
 }
 
-bool WindowInspector::isAbove(Window a, Window b) const {
+bool WindowObserver::isAbove(Window a, Window b) const {
   const Window topA = topLevelOf(a);
   const Window topB = topLevelOf(b);
   if (topA == None || topB == None || topA == topB) return false;
@@ -249,13 +249,13 @@ bool WindowInspector::isAbove(Window a, Window b) const {
   return indexA != order.end() && indexB != order.end() && indexA > indexB;
 }
 
-std::vector<Window> WindowInspector::clientList(bool stacking) const {
+std::vector<Window> WindowObserver::clientList(bool stacking) const {
   const auto words =
       cardinals(x_.root(), stacking ? "_NET_CLIENT_LIST_STACKING" : "_NET_CLIENT_LIST");
   return {words.begin(), words.end()};
 }
 
-std::vector<Rect> WindowInspector::shapeRects(Window window, ShapeKind kind) const {
+std::vector<Rect> WindowObserver::shapeRects(Window window, ShapeKind kind) const {
   XErrorTrap trap(x_.display());
   int count = 0;
   int ordering = 0;
@@ -272,13 +272,13 @@ std::vector<Rect> WindowInspector::shapeRects(Window window, ShapeKind kind) con
   return rects;
 }
 
-PixelMask WindowInspector::shapeMask(Window window, ShapeKind kind) const {
+PixelMask WindowObserver::shapeMask(Window window, ShapeKind kind) const {
   const auto geometry = rootGeometry(window);
   if (!geometry) return PixelMask(0, 0);
   return PixelMask::fromRects(geometry->width, geometry->height, shapeRects(window, kind));
 }
 
-std::optional<ShapeExtents> WindowInspector::shapeExtents(Window window) const {
+std::optional<ShapeExtents> WindowObserver::shapeExtents(Window window) const {
   XErrorTrap trap(x_.display());
   Bool boundingShaped = False;
   Bool clipShaped = False;
@@ -293,13 +293,13 @@ std::optional<ShapeExtents> WindowInspector::shapeExtents(Window window) const {
                       {xc, yc, static_cast<int>(wc), static_cast<int>(hc)}};
 }
 
-void WindowInspector::watchShape(Window window) {
+void WindowObserver::watchShape(Window window) {
   XErrorTrap trap(x_.display());
   XShapeSelectInput(x_.display(), window, ShapeNotifyMask);
   shapeNotifyCounts_.emplace(window, 0);
 }
 
-int WindowInspector::shapeNotifications(Window window) {
+int WindowObserver::shapeNotifications(Window window) {
   x_.sync();
   while (XPending(x_.display()) > 0) {
     XEvent event;
@@ -314,14 +314,14 @@ int WindowInspector::shapeNotifications(Window window) {
   return counted == shapeNotifyCounts_.end() ? 0 : counted->second;
 }
 
-Window WindowInspector::inputFocus() const {
+Window WindowObserver::inputFocus() const {
   Window focus = None;
   int revertTo = 0;
   XGetInputFocus(x_.display(), &focus, &revertTo);
   return focus;
 }
 
-bool WindowInspector::focusIsWithin(Window window) const {
+bool WindowObserver::focusIsWithin(Window window) const {
   for (Window w = inputFocus(); w != None && w != PointerRoot; w = parentOf(w)) {
     if (w == window) return true;
     if (w == x_.root()) break;
@@ -329,13 +329,13 @@ bool WindowInspector::focusIsWithin(Window window) const {
   return false;
 }
 
-std::optional<Window> WindowInspector::activeWindow() const {
+std::optional<Window> WindowObserver::activeWindow() const {
   const auto words = cardinals(x_.root(), "_NET_ACTIVE_WINDOW");
   if (words.empty()) return std::nullopt;
   return static_cast<Window>(words.front());
 }
 
-std::optional<Window> WindowInspector::windowManagerCheck() const {
+std::optional<Window> WindowObserver::windowManagerCheck() const {
   const auto words = cardinals(x_.root(), "_NET_SUPPORTING_WM_CHECK");
   if (words.empty()) return std::nullopt;
   const auto check = static_cast<Window>(words.front());
@@ -344,7 +344,7 @@ std::optional<Window> WindowInspector::windowManagerCheck() const {
   return check;
 }
 
-std::optional<std::string> WindowInspector::windowManagerName() const {
+std::optional<std::string> WindowObserver::windowManagerName() const {
   const auto check = windowManagerCheck();
   if (!check) return std::nullopt;
   return title(*check);

@@ -39,11 +39,11 @@ struct ShapeExtents {
   Rect clip;
 };
 
-class WindowInspector {
+class WindowObserver {
  public:
-  // Uses `x` for every request; `x` must outlive the inspector. Throws std::runtime_error when
+  // Uses `x` for every request; `x` must outlive the observer. Throws std::runtime_error when
   // the server lacks the SHAPE extension.
-  explicit WindowInspector(XConnection& x);
+  explicit WindowObserver(XConnection& x);
 
   // Every window in the tree matching `query`, in tree order (a window manager's frames are
   // searched too, so a reparented client is found: the client window itself is returned).
