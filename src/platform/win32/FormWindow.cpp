@@ -5,6 +5,7 @@
 
 #include "ControlWindows.h"
 #include "NativeTypes.h"
+#include "PicturePaint.h"
 #include "platform/Form.h"
 
 namespace lightstring {
@@ -170,22 +171,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-// The picture at the top-left of the client area, from a memory DC, and the rest of the client
-// area in the form's background colour.
-void FormWindow::paint() {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(hwnd_, &paint);
-  if (const PictureImage* picture = form_.picture().image(); picture && picture->bitmap) {
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(source, picture->bitmap);
-    BitBlt(dc, 0, 0, picture->width, picture->height, source, 0, 0, SRCCOPY);
-    SelectObject(source, previous);
-    DeleteDC(source);
-    ExcludeClipRect(dc, 0, 0, picture->width, picture->height);
-  }
-  FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
-  EndPaint(hwnd_, &paint);
-}
+void FormWindow::paint() { paintPicture(hwnd_, form_.picture()); }
 
 // On activation the focus goes back to the control that had it, or to the first in the tab order;
 // the window itself never keeps it while it holds a control that can take it.

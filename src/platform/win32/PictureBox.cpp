@@ -5,27 +5,13 @@
 
 #include "ControlWindows.h"
 #include "NativeTypes.h"
+#include "PicturePaint.h"
 #include "platform/Form.h"
 
 namespace lightstring {
 namespace {
 
 constexpr const wchar_t* kClassName = L"LightstringPictureBox";
-
-void paintPicture(HWND window, const Picture& picture) {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(window, &paint);
-  if (const PictureImage* image = picture.image(); image && image->bitmap) {
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(source, image->bitmap);
-    BitBlt(dc, 0, 0, image->width, image->height, source, 0, 0, SRCCOPY);
-    SelectObject(source, previous);
-    DeleteDC(source);
-    ExcludeClipRect(dc, 0, 0, image->width, image->height);
-  }
-  FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
-  EndPaint(window, &paint);
-}
 
 // The box's controls notify the box, their parent: the notifications go on to the controls.
 LRESULT CALLBACK pictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
