@@ -1,8 +1,11 @@
 // A set of pixels held as y-x banded rectangles, the form a window shape takes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -86,6 +89,22 @@ class Region {
     return {static_cast<Coordinate>(left), static_cast<Coordinate>(right)};
   }
 
+  // Writes a span as one word. The next cut reads it back whole, and a load of a word that two
+  // narrower stores wrote cannot take its value from them: it waits until both reach the cache.
+  template <class Coordinate>
+  static void storeSpan(BasicSpan<Coordinate>* at, Coordinate left, Coordinate right) {
+    using Unsigned = std::make_unsigned_t<Coordinate>;
+    using Word = std::conditional_t<sizeof(Coordinate) == 2, std::uint32_t, std::uint64_t>;
+    static_assert(sizeof(BasicSpan<Coordinate>) == sizeof(Word));
+    if constexpr (std::endian::native == std::endian::little) {
+      const Word word = Word{static_cast<Unsigned>(left)} |
+                        Word{static_cast<Unsigned>(right)} << (8 * sizeof(Coordinate));
+      std::memcpy(static_cast<void*>(at), &word, sizeof word);
+    } else {
+      *at = BasicSpan<Coordinate>{left, right};
+    }
+  }
+
   // Calls visit with the spans in use, narrow or wide.
   template <class Visit>
   decltype(auto) withSpans(Visit&& visit) {
@@ -154,8 +173,8 @@ inline bool Region::cutInsideRowEnd(Spans<Coordinate>& spans, const Rect& cut) {
   const BasicSpan<Coordinate> rowsBelow = spans[size - 1];  // copied: the push may move the spans
   spans.push_back(rowsBelow);
   BasicSpan<Coordinate>* const tail = spans.data() + (size - 2);
-  tail[0].right = static_cast<Coordinate>(cut.left);
-  tail[1] = BasicSpan<Coordinate>{static_cast<Coordinate>(cut.right), last.right};
+  storeSpan(tail, last.left, static_cast<Coordinate>(cut.left));
+  storeSpan(tail + 1, static_cast<Coordinate>(cut.right), last.right);
   below.first = size;
   return true;
 }

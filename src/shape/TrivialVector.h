@@ -2,18 +2,19 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
 
+#include "shape/Blocks.h"
+
 namespace lightstring {
 
-// The little of std::vector that Region needs, over memory from std::realloc: for a large block
-// the C library moves the pages instead of copying them, so a vector of millions of values grows
-// without copying them all over again and without touching its memory twice. Every value is a
+// The little of std::vector that Region needs, over memory from Blocks: a large block grows by
+// moving its pages instead of copying them, so a vector of millions of values grows without
+// copying them all over again and without touching its memory twice. Every value is a
 // plain copy of bytes, which the static assertion makes sure of. Indices and sizes as
 // std::vector's; pointers into it are invalidated as std::vector's iterators are.
 template <class T>
@@ -26,7 +27,8 @@ class TrivialVector {
   TrivialVector(TrivialVector&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+        capacity_(std::exchange(other.capacity_, 0)),
+        blockBytes_(std::exchange(other.blockBytes_, 0)) {}
   TrivialVector& operator=(const TrivialVector& other) {
     if (this != &other) assignFrom(other);
     return *this;
@@ -35,9 +37,10 @@ class TrivialVector {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(blockBytes_, other.blockBytes_);
     return *this;
   }
-  ~TrivialVector() { std::free(data_); }
+  ~TrivialVector() { Blocks::release(data_, blockBytes_); }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -99,10 +102,10 @@ class TrivialVector {
 
   void reallocate(std::size_t capacity) {
     if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
-    void* moved = std::realloc(data_, capacity * sizeof(T));
-    if (moved == nullptr) throw std::bad_alloc();
-    data_ = static_cast<T*>(moved);
-    capacity_ = capacity;
+    std::size_t bytes = capacity * sizeof(T);
+    data_ = static_cast<T*>(Blocks::resize(data_, blockBytes_, size_ * sizeof(T), bytes));
+    blockBytes_ = bytes;
+    capacity_ = bytes / sizeof(T);
   }
 
   void assignFrom(const TrivialVector& other) {
@@ -115,6 +118,7 @@ class TrivialVector {
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t blockBytes_ = 0;  // the size of the block behind data_, at least capacity_ values
 };
 
 }  // namespace lightstring

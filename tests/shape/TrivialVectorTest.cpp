@@ -1,9 +1,11 @@
 // Tests of TrivialVector, the growable storage of a Region's spans.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "shape/Blocks.h"
 #include "shape/TrivialVector.h"
 
 namespace lightstring {
@@ -21,6 +23,41 @@ TEST(TrivialVectorTest, KeepsItsValuesInOrderAcrossEveryGrowth) {
     model.push_back(i * 7);
   }
   EXPECT_EQ(contents(values), model);
+}
+
+// Past a few megabytes a vector's block is a mapping of its own, which grows by moving its pages:
+// the values must survive the step from the C library's heap into a mapping, every growth of the
+// mapping, and copies and moves of a vector in one.
+TEST(TrivialVectorTest, KeepsItsValuesInLargeBlocks) {
+  constexpr std::size_t kCount = 3 * Blocks::kLargeBlockBytes / sizeof(std::uint32_t);
+  TrivialVector<std::uint32_t> values;
+  for (std::size_t i = 0; i < kCount; ++i) values.push_back(static_cast<std::uint32_t>(i * 7));
+  ASSERT_EQ(values.size(), kCount);
+  const auto holdsTheSequence = [](const TrivialVector<std::uint32_t>& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (v[i] != static_cast<std::uint32_t>(i * 7)) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(holdsTheSequence(values));
+
+  TrivialVector<std::uint32_t> copy(values);
+  copy[0] = 1;
+  EXPECT_EQ(values[0], 0u);
+  EXPECT_EQ(copy.size(), kCount);
+  copy[0] = 0;
+  EXPECT_TRUE(holdsTheSequence(copy));
+
+  TrivialVector<std::uint32_t> small;
+  small.push_back(9);
+  small = std::move(values);  // the two blocks change hands and each is freed as what it is
+  EXPECT_EQ(small.size(), kCount);
+  EXPECT_TRUE(holdsTheSequence(small));
+  values.push_back(3);
+  small.insert(1, 5);
+  EXPECT_EQ(small[1], 5u);
+  EXPECT_EQ(small[2], 7u);
+  EXPECT_EQ(small.size(), kCount + 1);
 }
 
 TEST(TrivialVectorTest, InsertsAndErasesAnywhere) {
