@@ -47,6 +47,20 @@ Region Region::rectangle(std::int32_t left, std::int32_t top, std::int32_t right
   return region;
 }
 
+Region& Region::operator=(Region&& other) noexcept {
+  if (this == &other) return *this;
+  bands_ = std::move(other.bands_);
+  narrowSpans_ = std::move(other.narrowSpans_);
+  wideSpans_ = std::move(other.wideSpans_);
+  below_ = other.below_;
+  openTop_ = other.openTop_;
+  openBottom_ = other.openBottom_;
+  wide_ = other.wide_;
+  open_ = other.open_;
+  other.assignRectangle(0, 0, 0, 0);
+  return *this;
+}
+
 void Region::assignRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                              std::int32_t bottom) {
   // clear() keeps the storage of the vectors.
@@ -54,6 +68,7 @@ void Region::assignRectangle(std::int32_t left, std::int32_t top, std::int32_t r
   narrowSpans_.clear();
   wideSpans_.clear();
   wide_ = false;
+  open_ = false;
   if (left >= right || top >= bottom) return;
   bands_.push_back(Band{top, bottom, 0});
   if (fits16(left) && fits16(right)) {
@@ -66,7 +81,26 @@ void Region::assignRectangle(std::int32_t left, std::int32_t top, std::int32_t r
 
 void Region::subtractAnywhere(const Rect& cut) {
   if (cut.isEmpty()) return;
+  closeRow();
   withSpans([&](auto& spans) { subtractAnywhere(spans, cut); });
+  openRowAtEnd();
+}
+
+void Region::openRowAtEnd() {
+  const std::size_t count = bands_.size();
+  if (wide_ || count < 2 || bands_[count - 1].first + 1 != narrowSpans_.size()) return;
+  below_ = narrowSpans_.back();
+  narrowSpans_.pop_back();
+  openTop_ = bands_[count - 2].top;
+  openBottom_ = bands_[count - 2].bottom;
+  open_ = true;
+}
+
+void Region::closeRow() {
+  if (!open_) return;
+  bands_.back().first = narrowSpans_.size();
+  narrowSpans_.push_back(below_);
+  open_ = false;
 }
 
 template <class Coordinate>
@@ -106,16 +140,15 @@ void Region::subtractAnywhere(Spans<Coordinate>& spans, const Rect& cut) {
 
 void Region::subtract(const Region& other) {
   if (&other == this) {
-    bands_.clear();
-    narrowSpans_.clear();
-    wideSpans_.clear();
+    assignRectangle(0, 0, 0, 0);
     return;
   }
   other.withSpans([&](const auto& spans) {
     for (std::size_t i = 0; i < other.bands_.size(); ++i) {
       const Band& band = other.bands_[i];
-      for (std::size_t s = band.first; s < other.spansEnd(i, spans.size()); ++s) {
-        subtract(Rect{spans[s].left, band.top, spans[s].right, band.bottom});
+      const auto [begin, end] = other.spansOf(spans, i);
+      for (auto span = begin; span != end; ++span) {
+        subtract(Rect{span->left, band.top, span->right, band.bottom});
       }
     }
   });
@@ -126,9 +159,8 @@ std::int64_t Region::area() const {
     std::int64_t total = 0;
     for (std::size_t i = 0; i < bands_.size(); ++i) {
       std::int64_t columns = 0;
-      for (std::size_t s = bands_[i].first; s < spansEnd(i, spans.size()); ++s) {
-        columns += extent(spans[s].left, spans[s].right);
-      }
+      const auto [begin, end] = spansOf(spans, i);
+      for (auto span = begin; span != end; ++span) columns += extent(span->left, span->right);
       total += columns * extent(bands_[i].top, bands_[i].bottom);
     }
     return total;
@@ -141,8 +173,7 @@ bool Region::contains(std::int32_t x, std::int32_t y) const {
   if (band == bands_.end() || band->top > y) return false;
   const auto index = static_cast<std::size_t>(band - bands_.begin());
   return withSpans([&](const auto& spans) {
-    const auto begin = spans.begin() + band->first;
-    const auto end = spans.begin() + spansEnd(index, spans.size());
+    const auto [begin, end] = spansOf(spans, index);
     const auto span = std::partition_point(begin, end, [x](const auto& s) { return s.right <= x; });
     return span != end && span->left <= x;
   });
@@ -153,9 +184,9 @@ Rect Region::boundingRect() const {
   return withSpans([&](const auto& spans) {
     Rect bounds{spans.front().left, bands_.front().top, spans.front().right, bands_.back().bottom};
     for (std::size_t i = 0; i < bands_.size(); ++i) {
-      bounds.left = std::min<std::int32_t>(bounds.left, spans[bands_[i].first].left);
-      bounds.right =
-          std::max<std::int32_t>(bounds.right, spans[spansEnd(i, spans.size()) - 1].right);
+      const auto [begin, end] = spansOf(spans, i);
+      bounds.left = std::min<std::int32_t>(bounds.left, begin->left);
+      bounds.right = std::max<std::int32_t>(bounds.right, std::prev(end)->right);
     }
     return bounds;
   });
@@ -164,15 +195,12 @@ Rect Region::boundingRect() const {
 std::vector<Rect> Region::rectangles() const {
   std::vector<Rect> result;
   withSpans([&](const auto& spans) {
-    const auto spansOf = [&](std::size_t i) {
-      return std::pair{spans.begin() + bands_[i].first, spans.begin() + spansEnd(i, spans.size())};
-    };
     for (std::size_t i = 0; i < bands_.size();) {
       const Band& band = bands_[i];
-      const auto [begin, end] = spansOf(i);
+      const auto [begin, end] = spansOf(spans, i);
       std::int32_t bottom = band.bottom;
       for (++i; i < bands_.size() && bands_[i].top == bottom; ++i) {
-        const auto [nextBegin, nextEnd] = spansOf(i);
+        const auto [nextBegin, nextEnd] = spansOf(spans, i);
         if (!std::equal(begin, end, nextBegin, nextEnd)) break;
         bottom = bands_[i].bottom;
       }
@@ -193,7 +221,7 @@ template <class Coordinate>
 void Region::splitBand(Spans<Coordinate>& spans, std::size_t i, std::int32_t y) {
   // The lower rows get a copy of the band's spans, right after the band's own.
   const std::size_t begin = bands_[i].first;
-  const std::size_t end = spansEnd(i, spans.size());
+  const std::size_t end = i + 1 < bands_.size() ? bands_[i + 1].first : spans.size();
   const auto count = static_cast<std::ptrdiff_t>(end - begin);
   spans.insertGap(end, end - begin);
   std::copy_n(spans.begin() + begin, count, spans.begin() + end);

@@ -21,11 +21,16 @@ namespace lightstring {
 // Subtraction is general, and cheap for the order in which the shape builder cuts: rectangles one
 // pixel high, row after row from the top, left to right within a row. Such a cut lands in the last
 // two bands and at the end of a band's spans, so it costs amortised constant time; the usual one,
-// inside a row's last span, is made inline.
+// inside a row's last span, is made inline in a few instructions.
 class Region {
  public:
   // The empty region.
   Region() = default;
+  Region(const Region&) = default;
+  Region& operator=(const Region&) = default;
+  // The region moved from is left empty.
+  Region(Region&& other) noexcept { *this = std::move(other); }
+  Region& operator=(Region&& other) noexcept;
 
   // The pixels of the rectangle (left, top)-(right, bottom), right and bottom exclusive. An empty
   // or inverted rectangle (right <= left or bottom <= top) gives the empty region.
@@ -76,7 +81,8 @@ class Region {
   template <class Coordinate>
   using Spans = TrivialVector<BasicSpan<Coordinate>>;
 
-  // A band's spans are spans[first] up to the next band's first (the last band's up to the end).
+  // A band's spans are spans[first] up to the next band's first (the last band's up to the end),
+  // except while a row is open (see open_).
   struct Band {
     std::int32_t top = 0;
     std::int32_t bottom = 0;
@@ -89,20 +95,18 @@ class Region {
     return {static_cast<Coordinate>(left), static_cast<Coordinate>(right)};
   }
 
-  // Writes a span as one word. The next cut reads it back whole, and a load of a word that two
-  // narrower stores wrote cannot take its value from them: it waits until both reach the cache.
-  template <class Coordinate>
-  static void storeSpan(BasicSpan<Coordinate>* at, Coordinate left, Coordinate right) {
-    using Unsigned = std::make_unsigned_t<Coordinate>;
-    using Word = std::conditional_t<sizeof(Coordinate) == 2, std::uint32_t, std::uint64_t>;
-    static_assert(sizeof(BasicSpan<Coordinate>) == sizeof(Word));
-    if constexpr (std::endian::native == std::endian::little) {
-      const Word word = Word{static_cast<Unsigned>(left)} |
-                        Word{static_cast<Unsigned>(right)} << (8 * sizeof(Coordinate));
-      std::memcpy(static_cast<void*>(at), &word, sizeof word);
-    } else {
-      *at = BasicSpan<Coordinate>{left, right};
-    }
+  // A narrow span as one word, left edge in the low half, and back. The open row's cut reads and
+  // writes its spans whole: a load of a word that two narrower stores wrote cannot take its value
+  // from them, and waits until both reach the cache.
+  static std::uint32_t wordOf(const NarrowSpan* at) {
+    std::uint32_t word;
+    std::memcpy(&word, static_cast<const void*>(at), sizeof word);
+    if constexpr (std::endian::native != std::endian::little) word = word << 16 | word >> 16;
+    return word;
+  }
+  static void storeWord(NarrowSpan* at, std::uint32_t word) {
+    if constexpr (std::endian::native != std::endian::little) word = word << 16 | word >> 16;
+    std::memcpy(static_cast<void*>(at), &word, sizeof word);
   }
 
   // Calls visit with the spans in use, narrow or wide.
@@ -115,20 +119,23 @@ class Region {
     return wide_ ? visit(wideSpans_) : visit(narrowSpans_);
   }
 
-  // One past the last span of band i, of spanCount spans in all.
-  std::size_t spansEnd(std::size_t i, std::size_t spanCount) const {
-    return i + 1 < bands_.size() ? bands_[i + 1].first : spanCount;
-  }
-
-  // The builder's usual cut: one row band before the last band, inside the row's last span.
-  // Inline, and made in constant time; false, having changed nothing, for any other cut.
+  // The spans of band i, first to one past the last, of the spans in use.
   template <class Coordinate>
-  bool cutInsideRowEnd(Spans<Coordinate>& spans, const Rect& cut);
+  std::pair<const BasicSpan<Coordinate>*, const BasicSpan<Coordinate>*> spansOf(
+      const Spans<Coordinate>& spans, std::size_t i) const;
 
-  // Any cut that cutInsideRowEnd does not make.
+  // The builder's usual cut, inside the last span of the open row. Inline and in constant time;
+  // false, having changed nothing, for any other cut.
+  bool cutInsideOpenRowEnd(const Rect& cut);
+
+  // Any cut that cutInsideOpenRowEnd does not make.
   void subtractAnywhere(const Rect& cut);
   template <class Coordinate>
   void subtractAnywhere(Spans<Coordinate>& spans, const Rect& cut);
+
+  // Opens the row when the bands end as the builder's cuts leave them (see open_); closes it.
+  void openRowAtEnd();
+  void closeRow();
 
   // Splits band i at row y (top < y < bottom) into the rows above y and the rows from y on.
   template <class Coordinate>
@@ -141,42 +148,56 @@ class Region {
                                  std::int32_t left, std::int32_t right);
 
   // Every band's spans, band after band, in one vector: a cut allocates nothing once it has grown,
-  // and growing moves no span where the C library can grow the block in place. A cut never adds an
-  // edge outside the spans it cuts, so a region whose rectangle had edges of 16 bits keeps them in
+  // and growing moves no span where the pages can move instead. A cut never adds an edge outside
+  // the spans it cuts, so a region whose rectangle had edges of 16 bits keeps them in
   // narrowSpans_, half the memory of wideSpans_, which hold them otherwise; the other is empty.
   std::vector<Band> bands_;
   Spans<std::int16_t> narrowSpans_;
   Spans<std::int32_t> wideSpans_;
+  // Open, the row is the band before the last and the last band has one span, the rows below,
+  // held in below_ instead of after the row's spans; the last band's first is then out of date.
+  // The row's last span is then the last in narrowSpans_, and a cut inside it is two stores.
+  // A region opens a row only with narrow spans, where the builder's cuts go.
+  NarrowSpan below_;
+  std::int32_t openTop_ = 0;
+  std::int32_t openBottom_ = 0;
   bool wide_ = false;
+  bool open_ = false;
 };
 
 inline void Region::subtract(const Rect& cut) {
-  const bool made = wide_ ? cutInsideRowEnd(wideSpans_, cut) : cutInsideRowEnd(narrowSpans_, cut);
-  if (!made) subtractAnywhere(cut);
+  if (open_ && cut.top == openTop_ && cut.bottom == openBottom_ && cutInsideOpenRowEnd(cut)) {
+    return;
+  }
+  subtractAnywhere(cut);
+}
+
+inline bool Region::cutInsideOpenRowEnd(const Rect& cut) {
+  NarrowSpan* const last = narrowSpans_.data() + (narrowSpans_.size() - 1);
+  const std::uint32_t word = wordOf(last);
+  const auto left = static_cast<std::int16_t>(word);
+  const auto right = static_cast<std::int16_t>(word >> 16);
+  if (cut.left <= left || cut.right >= right || cut.left >= cut.right) return false;
+  // Both of the cut's edges lie inside the last span, so they fit 16 bits: the span keeps its
+  // left edge and ends at the cut, and the piece after the cut keeps its right edge.
+  constexpr std::uint32_t kLow = 0xFFFF;
+  storeWord(last, (word & kLow) | static_cast<std::uint32_t>(cut.left) << 16);
+  storeWord(narrowSpans_.extend(), (static_cast<std::uint32_t>(cut.right) & kLow) | (word & ~kLow));
+  return true;
 }
 
 template <class Coordinate>
-inline bool Region::cutInsideRowEnd(Spans<Coordinate>& spans, const Rect& cut) {
-  // Once the builder has cut a row's first run, the row is the band before the last one and the
-  // last one holds the rows below it in one span, the last of all: the row's last span comes just
-  // before it.
+std::pair<const Region::BasicSpan<Coordinate>*, const Region::BasicSpan<Coordinate>*>
+Region::spansOf(const Spans<Coordinate>& spans, std::size_t i) const {
   const std::size_t count = bands_.size();
-  if (count < 2) return false;
-  const Band& row = bands_[count - 2];
-  Band& below = bands_[count - 1];
-  const std::size_t size = spans.size();
-  if (below.first + 1 != size || row.top != cut.top || row.bottom != cut.bottom) return false;
-  const BasicSpan<Coordinate> last = spans[size - 2];
-  if (cut.left <= last.left || cut.right >= last.right || cut.left >= cut.right) return false;
-  // The span below moves up one place, and the piece after the cut takes its place. Both of the
-  // cut's edges lie inside the last span, so they fit its coordinates.
-  const BasicSpan<Coordinate> rowsBelow = spans[size - 1];  // copied: the push may move the spans
-  spans.push_back(rowsBelow);
-  BasicSpan<Coordinate>* const tail = spans.data() + (size - 2);
-  storeSpan(tail, last.left, static_cast<Coordinate>(cut.left));
-  storeSpan(tail + 1, static_cast<Coordinate>(cut.right), last.right);
-  below.first = size;
-  return true;
+  if constexpr (std::is_same_v<Coordinate, std::int16_t>) {
+    if (open_ && i + 1 == count) return {&below_, &below_ + 1};
+  }
+  // Open, the row's spans run to the end of the vector.
+  const std::size_t inVector = open_ ? count - 1 : count;
+  const BasicSpan<Coordinate>* const data = spans.data();
+  return {data + bands_[i].first,
+          data + (i + 1 < inVector ? bands_[i + 1].first : spans.size())};
 }
 
 }  // namespace lightstring

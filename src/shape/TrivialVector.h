@@ -65,6 +65,15 @@ class TrivialVector {
     data_[size_++] = value;
   }
 
+  // Adds a value at the end, left as the memory held it, and gives its place.
+  T* extend() {
+    if (size_ == capacity_) [[unlikely]]
+      grow(size_ + 1);
+    return data_ + size_++;
+  }
+
+  void pop_back() { --size_; }
+
   // Opens a gap of count values at index at, moving the values from there on up; the gap holds
   // whatever was there.
   void insertGap(std::size_t at, std::size_t count) {

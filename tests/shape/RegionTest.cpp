@@ -246,6 +246,53 @@ TEST(RegionTest, RowByRowCutsMatchAPixelByPixelSet) {
   }
 }
 
+// A region in the middle of a row's cuts, as the builder leaves it after every run, holds the rows
+// below that row apart from the rest: copies, moves and subtraction must see them all the same.
+TEST(RegionTest, ARowHalfCutIsCopiedMovedAndSubtractedWhole) {
+  const auto halfCut = [] {
+    Region region = Region::rectangle(0, 0, 12, 6);
+    region.subtract(Rect{1, 2, 3, 3});
+    region.subtract(Rect{5, 2, 6, 3});
+    region.subtract(Rect{8, 2, 10, 3});
+    return region;
+  };
+  PixelSet model(Rect{0, 0, 12, 6});
+  for (const Rect& cut : {Rect{1, 2, 3, 3}, Rect{5, 2, 6, 3}, Rect{8, 2, 10, 3}}) {
+    model.subtract(cut);
+  }
+  Region original = halfCut();
+  expectSamePixels(original, model);
+
+  Region copy(original);
+  copy.subtract(Rect{0, 4, 12, 5});  // a cut in the rows below leaves the original as it was
+  expectSamePixels(original, model);
+  Region assigned;
+  assigned = original;
+  expectSamePixels(assigned, model);
+
+  Region moved(std::move(original));
+  expectSamePixels(moved, model);
+  EXPECT_TRUE(original.isEmpty());  // NOLINT(bugprone-use-after-move): moving leaves it empty
+  original.subtract(Rect{3, 2, 4, 3});  // where the row was half cut
+  EXPECT_TRUE(original.isEmpty());
+  Region moveAssigned = Region::rectangle(0, 0, 3, 3);
+  moveAssigned = std::move(moved);
+  expectSamePixels(moveAssigned, model);
+  EXPECT_TRUE(moved.isEmpty());  // NOLINT(bugprone-use-after-move)
+
+  Region target = Region::rectangle(-2, 1, 14, 5);
+  PixelSet targetModel(Rect{-2, 1, 14, 5});
+  for (const Rect& rect : halfCut().rectangles()) targetModel.subtract(rect);
+  target.subtract(halfCut());
+  expectSamePixels(target, targetModel);
+
+  Region self = halfCut();
+  self.subtract(self);
+  EXPECT_TRUE(self.isEmpty());
+  self.subtract(Rect{0, 0, 1, 1});
+  EXPECT_TRUE(self.isEmpty());
+}
+
 TEST(RegionTest, EqualityComparesPixelsNotBands) {
   Region cutRowByRow = Region::rectangle(0, 0, 4, 3);
   for (std::int32_t y = 0; y < 3; ++y) cutRowByRow.subtract(Rect{0, y, 2, y + 1});
