@@ -55,6 +55,8 @@ Region& Region::operator=(Region&& other) noexcept {
   below_ = other.below_;
   openTop_ = other.openTop_;
   openBottom_ = other.openBottom_;
+  openLeft_ = other.openLeft_;
+  openRight_ = other.openRight_;
   wide_ = other.wide_;
   open_ = other.open_;
   other.assignRectangle(0, 0, 0, 0);
@@ -79,7 +81,7 @@ void Region::assignRectangle(std::int32_t left, std::int32_t top, std::int32_t r
   }
 }
 
-void Region::subtractAnywhere(const Rect& cut) {
+void Region::subtractAnywhere(Rect cut) {
   if (cut.isEmpty()) return;
   closeRow();
   withSpans([&](auto& spans) { subtractAnywhere(spans, cut); });
@@ -93,6 +95,8 @@ void Region::openRowAtEnd() {
   narrowSpans_.pop_back();
   openTop_ = bands_[count - 2].top;
   openBottom_ = bands_[count - 2].bottom;
+  openLeft_ = narrowSpans_.back().left;
+  openRight_ = narrowSpans_.back().right;
   open_ = true;
 }
 

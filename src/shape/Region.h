@@ -95,18 +95,11 @@ class Region {
     return {static_cast<Coordinate>(left), static_cast<Coordinate>(right)};
   }
 
-  // A narrow span as one word, left edge in the low half, and back. The open row's cut reads and
-  // writes its spans whole: a load of a word that two narrower stores wrote cannot take its value
-  // from them, and waits until both reach the cache.
-  static std::uint32_t wordOf(const NarrowSpan* at) {
-    std::uint32_t word;
-    std::memcpy(&word, static_cast<const void*>(at), sizeof word);
-    if constexpr (std::endian::native != std::endian::little) word = word << 16 | word >> 16;
-    return word;
-  }
+  // Writes a narrow span given as one word, left edge in the low half, with one store of a span,
+  // which nothing but a span's edges can alias.
   static void storeWord(NarrowSpan* at, std::uint32_t word) {
     if constexpr (std::endian::native != std::endian::little) word = word << 16 | word >> 16;
-    std::memcpy(static_cast<void*>(at), &word, sizeof word);
+    *at = std::bit_cast<NarrowSpan>(word);
   }
 
   // Calls visit with the spans in use, narrow or wide.
@@ -129,7 +122,8 @@ class Region {
   bool cutInsideOpenRowEnd(const Rect& cut);
 
   // Any cut that cutInsideOpenRowEnd does not make.
-  void subtractAnywhere(const Rect& cut);
+  // By value, so that the caller's rectangle can stay in registers.
+  void subtractAnywhere(Rect cut);
   template <class Coordinate>
   void subtractAnywhere(Spans<Coordinate>& spans, const Rect& cut);
 
@@ -156,11 +150,14 @@ class Region {
   Spans<std::int32_t> wideSpans_;
   // Open, the row is the band before the last and the last band has one span, the rows below,
   // held in below_ instead of after the row's spans; the last band's first is then out of date.
-  // The row's last span is then the last in narrowSpans_, and a cut inside it is two stores.
-  // A region opens a row only with narrow spans, where the builder's cuts go.
+  // The row's last span is then the last in narrowSpans_, its edges are kept in openLeft_ and
+  // openRight_ too, and a cut inside it is two stores. A region opens a row only with narrow
+  // spans, where the builder's cuts go.
   NarrowSpan below_;
   std::int32_t openTop_ = 0;
   std::int32_t openBottom_ = 0;
+  std::int32_t openLeft_ = 0;
+  std::int32_t openRight_ = 0;
   bool wide_ = false;
   bool open_ = false;
 };
@@ -173,16 +170,16 @@ inline void Region::subtract(const Rect& cut) {
 }
 
 inline bool Region::cutInsideOpenRowEnd(const Rect& cut) {
-  NarrowSpan* const last = narrowSpans_.data() + (narrowSpans_.size() - 1);
-  const std::uint32_t word = wordOf(last);
-  const auto left = static_cast<std::int16_t>(word);
-  const auto right = static_cast<std::int16_t>(word >> 16);
-  if (cut.left <= left || cut.right >= right || cut.left >= cut.right) return false;
+  if (cut.left <= openLeft_ || cut.right >= openRight_ || cut.left >= cut.right) return false;
   // Both of the cut's edges lie inside the last span, so they fit 16 bits: the span keeps its
   // left edge and ends at the cut, and the piece after the cut keeps its right edge.
   constexpr std::uint32_t kLow = 0xFFFF;
-  storeWord(last, (word & kLow) | static_cast<std::uint32_t>(cut.left) << 16);
-  storeWord(narrowSpans_.extend(), (static_cast<std::uint32_t>(cut.right) & kLow) | (word & ~kLow));
+  const auto edges = [](std::int32_t left, std::int32_t right) {
+    return (static_cast<std::uint32_t>(left) & kLow) | static_cast<std::uint32_t>(right) << 16;
+  };
+  storeWord(narrowSpans_.data() + (narrowSpans_.size() - 1), edges(openLeft_, cut.left));
+  storeWord(narrowSpans_.extend(), edges(cut.right, openRight_));
+  openLeft_ = cut.right;
   return true;
 }
 

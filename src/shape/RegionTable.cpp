@@ -6,54 +6,54 @@
 namespace lightstring {
 
 RegionTable::Handle RegionTable::createInSlot(const Rect& rectangle) {
-  Handle handle = spare_;
-  if (handle != kNoSpare) {
+  std::size_t slot = spare_;
+  if (slot != kNoSpare) {
     spare_ = kNoSpare;
-  } else if (!freeHandles_.empty()) {
-    handle = freeHandles_.back();
-    freeHandles_.pop_back();
+  } else if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
   } else {
-    handle = slots_.size();
+    slot = slots_.size();
     slots_.emplace_back();
   }
-  Slot& slot = slots_[handle];
-  slot.rectangle = rectangle;
-  slot.state = State::Rectangle;
+  slots_[slot].rectangle = rectangle;
+  slots_[slot].state = State::Rectangle;
   if (scratch_.state == State::Unavailable) scratch_.state = State::Free;
-  return handle;
+  return Handle{slot, Rect{}};
 }
 
-void RegionTable::combineAnywhere(Handle working, Handle run) {
+void RegionTable::combineAnywhere(Handle working, Handle cut) {
+  // Making working a region changes what cut's slot holds when the two are the same.
+  const bool cutIsRectangle = slotOf(cut).state == State::Rectangle;
+  const Rect cutRectangle = cutIsRectangle ? rectangleOf(cut) : Rect{};
   Slot& target = slotOf(working);
-  if (target.state == State::Rectangle) makeRegion(target);
-  const Slot& cut = slotOf(run);  // target itself when working == run
-  if (cut.state == State::Rectangle) {
-    target.region.subtract(cut.rectangle);
+  if (target.state == State::Rectangle) makeRegion(target, rectangleOf(working));
+  if (cutIsRectangle) {
+    target.region.subtract(cutRectangle);
   } else {
-    target.region.subtract(cut.region);
+    target.region.subtract(slotOf(cut).region);  // target itself when working is run
   }
 }
 
-void RegionTable::release(Handle handle) {
-  if (handle == kScratch) {
+void RegionTable::release(std::size_t slot) {
+  if (slot == kScratch) {
     scratch_.state = State::Free;
   } else if (spare_ == kNoSpare) {
-    spare_ = handle;
+    spare_ = slot;
   } else {
-    freeHandles_.push_back(handle);
+    freeSlots_.push_back(slot);
   }
 }
 
-Region RegionTable::take(Handle handle) {
+Region RegionTable::take(const Handle& handle) {
   Slot& slot = slotOf(handle);
-  if (slot.state == State::Rectangle) makeRegion(slot);
-  release(handle);
+  if (slot.state == State::Rectangle) makeRegion(slot, rectangleOf(handle));
+  release(handle.slot);
   return std::exchange(slot.region, Region());
 }
 
-void RegionTable::makeRegion(Slot& slot) {
-  const Rect& r = slot.rectangle;
-  slot.region.assignRectangle(r.left, r.top, r.right, r.bottom);
+void RegionTable::makeRegion(Slot& slot, const Rect& rectangle) {
+  slot.region.assignRectangle(rectangle.left, rectangle.top, rectangle.right, rectangle.bottom);
   slot.state = State::Region;
 }
 

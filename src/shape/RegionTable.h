@@ -15,34 +15,38 @@ namespace lightstring {
 //
 // The builder keeps one working region and makes, subtracts and deletes one rectangle region per
 // key run. So once the table holds a region in a slot, the next rectangle created while no other
-// one holds it goes into the scratch rectangle, a handle of its own outside the slots: creating it
-// is a store of its edges, subtracting it from a region in a slot is a subtraction of a rectangle,
-// and deleting it frees it, all inline. Every other case goes out of line, where the scratch is a
-// slot like any other.
+// one holds it goes into the scratch, a handle of its own outside the slots, whose rectangle the
+// handle itself carries: creating it marks the scratch taken, subtracting it from a region in a
+// slot subtracts the handle's rectangle, and deleting it frees the scratch, all inline and with
+// the edges where the caller keeps its handle. Every other case goes out of line, where the
+// scratch is a slot like any other.
 class RegionTable {
  public:
-  // An index into the table, or kScratch. A handle is live from createRectRgn until deleteObject
-  // or take.
-  using Handle = std::size_t;
+  // A slot of the table, or the scratch with its rectangle. A handle is live from createRectRgn
+  // until deleteObject or take; its copies are the same handle.
+  struct Handle {
+    std::size_t slot = 0;  // an index into the table, or kScratch
+    Rect rectangle;        // the scratch's rectangle, while nothing has been subtracted from it
+  };
 
   // A new region of the rectangle (left, top)-(right, bottom), right and bottom exclusive.
   Handle createRectRgn(std::int32_t left, std::int32_t top, std::int32_t right,
                        std::int32_t bottom) {
     if (scratch_.state == State::Free) [[likely]] {
       scratch_.state = State::Rectangle;
-      scratch_.rectangle = Rect{left, top, right, bottom};
-      return kScratch;
+      return Handle{kScratch, Rect{left, top, right, bottom}};
     }
     return createInSlot(Rect{left, top, right, bottom});
   }
 
   // working becomes itself minus run; both must be live (they may be the same).
   void combineRgnDiff(Handle& working, const Handle& run) {
-    if (run == kScratch && working != kScratch && scratch_.state == State::Rectangle) [[likely]] {
-      Slot& target = slots_[working];
+    if (run.slot == kScratch && working.slot != kScratch && scratch_.state == State::Rectangle)
+        [[likely]] {
+      Slot& target = slots_[working.slot];
       if (target.state == State::Rectangle) [[unlikely]]
-        makeRegion(target);
-      target.region.subtract(scratch_.rectangle);
+        makeRegion(target, target.rectangle);
+      target.region.subtract(run.rectangle);
       return;
     }
     combineAnywhere(working, run);
@@ -50,43 +54,50 @@ class RegionTable {
 
   // Ends a live handle.
   void deleteObject(Handle& region) {
-    if (region == kScratch) [[likely]] {
+    if (region.slot == kScratch) [[likely]] {
       scratch_.state = State::Free;
       return;
     }
-    release(region);
+    release(region.slot);
   }
 
   // Moves the region of a live handle out of the table, which ends the handle.
-  Region take(Handle handle);
+  Region take(const Handle& handle);
 
  private:
   // Free and Unavailable only for the scratch: it is unavailable until a slot is made.
   enum class State : std::uint8_t { Unavailable, Free, Rectangle, Region };
 
   struct Slot {
-    Rect rectangle;  // the region while a Rectangle
+    Rect rectangle;  // the region while a Rectangle (the scratch's is in its handle)
     Region region;   // the region once something has been subtracted from it; while a Rectangle,
                      // left over from the slot's last use
     State state = State::Rectangle;
   };
 
-  // The handle of the scratch rectangle, never an index into the slots.
-  static constexpr Handle kScratch = static_cast<Handle>(-1);
+  // The scratch's index, never an index into the slots.
+  static constexpr std::size_t kScratch = static_cast<std::size_t>(-1);
   // No slot is spare.
-  static constexpr Handle kNoSpare = static_cast<Handle>(-1);
+  static constexpr std::size_t kNoSpare = static_cast<std::size_t>(-1);
 
   Handle createInSlot(const Rect& rectangle);
+  // By value, so that the caller's handles can stay in registers.
   void combineAnywhere(Handle working, Handle run);
-  void release(Handle handle);
-  Slot& slotOf(Handle handle) { return handle == kScratch ? scratch_ : slots_[handle]; }
+  void release(std::size_t slot);
+  Slot& slotOf(const Handle& handle) {
+    return handle.slot == kScratch ? scratch_ : slots_[handle.slot];
+  }
+  // The rectangle of a handle whose region is still a rectangle.
+  const Rect& rectangleOf(const Handle& handle) {
+    return handle.slot == kScratch ? handle.rectangle : slots_[handle.slot].rectangle;
+  }
 
-  static void makeRegion(Slot& slot);
+  static void makeRegion(Slot& slot, const Rect& rectangle);
 
   std::vector<Slot> slots_;
   Slot scratch_{Rect{}, Region(), State::Unavailable};
-  Handle spare_ = kNoSpare;          // a free slot, the first one reused
-  std::vector<Handle> freeHandles_;  // the other free slots
+  std::size_t spare_ = kNoSpare;          // a free slot, the first one reused
+  std::vector<std::size_t> freeSlots_;  // the other free slots
 };
 
 }  // namespace lightstring

@@ -85,5 +85,22 @@ TEST(RegionTableTest, ARunCutItselfThenSubtractedAndMadeAgainIsARegionLikeAnyOth
   EXPECT_EQ(table.take(base), Region::rectangle(2, 0, 3, 1));
 }
 
+// A handle carries the rectangle it was made with; once something is cut from its region, every
+// copy of the handle must see the region as it is now, not that rectangle.
+TEST(RegionTableTest, EveryCopyOfAHandleSeesItsRegionAsItIsNow) {
+  RegionTable table;
+  RegionTable::Handle working = table.createRectRgn(0, 0, 8, 1);
+  RegionTable::Handle run = table.createRectRgn(2, 0, 6, 1);
+  const RegionTable::Handle copy = run;
+  RegionTable::Handle notch = table.createRectRgn(3, 0, 5, 1);
+  table.combineRgnDiff(run, notch);
+  table.deleteObject(notch);
+
+  table.combineRgnDiff(working, copy);
+  EXPECT_EQ(table.take(working).rectangles(),
+            (std::vector<Rect>{{0, 0, 2, 1}, {3, 0, 5, 1}, {6, 0, 8, 1}}));
+  EXPECT_EQ(table.take(copy).rectangles(), (std::vector<Rect>{{2, 0, 3, 1}, {5, 0, 6, 1}}));
+}
+
 }  // namespace
 }  // namespace lightstring
