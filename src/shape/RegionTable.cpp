@@ -22,16 +22,14 @@ RegionTable::Handle RegionTable::createInSlot(const Rect& rectangle) {
   return Handle{slot, Rect{}};
 }
 
-void RegionTable::combineAnywhere(Handle working, Handle cut) {
-  // Making working a region changes what cut's slot holds when the two are the same.
-  const bool cutIsRectangle = slotOf(cut).state == State::Rectangle;
-  const Rect cutRectangle = cutIsRectangle ? rectangleOf(cut) : Rect{};
+void RegionTable::combineAnywhere(std::size_t working, std::size_t run) {
   Slot& target = slotOf(working);
-  if (target.state == State::Rectangle) makeRegion(target, rectangleOf(working));
-  if (cutIsRectangle) {
-    target.region.subtract(cutRectangle);
+  if (target.state == State::Rectangle) makeRegion(target);
+  const Slot& cut = slotOf(run);  // target itself when working is run
+  if (cut.state == State::Rectangle) {
+    target.region.subtract(cut.rectangle);
   } else {
-    target.region.subtract(slotOf(cut).region);  // target itself when working is run
+    target.region.subtract(cut.region);
   }
 }
 
@@ -45,15 +43,16 @@ void RegionTable::release(std::size_t slot) {
   }
 }
 
-Region RegionTable::take(const Handle& handle) {
+Region RegionTable::takeSlot(std::size_t handle) {
   Slot& slot = slotOf(handle);
-  if (slot.state == State::Rectangle) makeRegion(slot, rectangleOf(handle));
-  release(handle.slot);
+  if (slot.state == State::Rectangle) makeRegion(slot);
+  release(handle);
   return std::exchange(slot.region, Region());
 }
 
-void RegionTable::makeRegion(Slot& slot, const Rect& rectangle) {
-  slot.region.assignRectangle(rectangle.left, rectangle.top, rectangle.right, rectangle.bottom);
+void RegionTable::makeRegion(Slot& slot) {
+  const Rect& r = slot.rectangle;
+  slot.region.assignRectangle(r.left, r.top, r.right, r.bottom);
   slot.state = State::Region;
 }
 

@@ -45,11 +45,14 @@ class RegionTable {
         [[likely]] {
       Slot& target = slots_[working.slot];
       if (target.state == State::Rectangle) [[unlikely]]
-        makeRegion(target, target.rectangle);
+        makeRegion(target);
       target.region.subtract(run.rectangle);
       return;
     }
-    combineAnywhere(working, run);
+    // Out of line the scratch's rectangle is read where the slots keep theirs.
+    if (working.slot == kScratch) scratch_.rectangle = working.rectangle;
+    if (run.slot == kScratch) scratch_.rectangle = run.rectangle;
+    combineAnywhere(working.slot, run.slot);
   }
 
   // Ends a live handle.
@@ -62,14 +65,18 @@ class RegionTable {
   }
 
   // Moves the region of a live handle out of the table, which ends the handle.
-  Region take(const Handle& handle);
+  Region take(const Handle& handle) {
+    if (handle.slot == kScratch) scratch_.rectangle = handle.rectangle;
+    return takeSlot(handle.slot);
+  }
 
  private:
   // Free and Unavailable only for the scratch: it is unavailable until a slot is made.
   enum class State : std::uint8_t { Unavailable, Free, Rectangle, Region };
 
   struct Slot {
-    Rect rectangle;  // the region while a Rectangle (the scratch's is in its handle)
+    Rect rectangle;  // the region while a Rectangle (the scratch's is in its handle, and here
+                     // only out of line)
     Region region;   // the region once something has been subtracted from it; while a Rectangle,
                      // left over from the slot's last use
     State state = State::Rectangle;
@@ -81,18 +88,13 @@ class RegionTable {
   static constexpr std::size_t kNoSpare = static_cast<std::size_t>(-1);
 
   Handle createInSlot(const Rect& rectangle);
-  // By value, so that the caller's handles can stay in registers.
-  void combineAnywhere(Handle working, Handle run);
+  Region takeSlot(std::size_t slot);
+  // Slots only, so that the caller's handles can stay in registers.
+  void combineAnywhere(std::size_t working, std::size_t run);
   void release(std::size_t slot);
-  Slot& slotOf(const Handle& handle) {
-    return handle.slot == kScratch ? scratch_ : slots_[handle.slot];
-  }
-  // The rectangle of a handle whose region is still a rectangle.
-  const Rect& rectangleOf(const Handle& handle) {
-    return handle.slot == kScratch ? handle.rectangle : slots_[handle.slot].rectangle;
-  }
+  Slot& slotOf(std::size_t slot) { return slot == kScratch ? scratch_ : slots_[slot]; }
 
-  static void makeRegion(Slot& slot, const Rect& rectangle);
+  static void makeRegion(Slot& slot);
 
   std::vector<Slot> slots_;
   Slot scratch_{Rect{}, Region(), State::Unavailable};
