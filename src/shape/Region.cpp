@@ -70,7 +70,7 @@ void Region::assignRectangle(std::int32_t left, std::int32_t top, std::int32_t r
   narrowSpans_.clear();
   wideSpans_.clear();
   wide_ = false;
-  open_ = false;
+  markClosed();
   if (left >= right || top >= bottom) return;
   bands_.push_back(Band{top, bottom, 0});
   if (fits16(left) && fits16(right)) {
@@ -104,7 +104,12 @@ void Region::closeRow() {
   if (!open_) return;
   bands_.back().first = narrowSpans_.size();
   narrowSpans_.push_back(below_);
+  markClosed();
+}
+
+void Region::markClosed() {
   open_ = false;
+  openTop_ = openBottom_ = openLeft_ = openRight_ = 0;
 }
 
 template <class Coordinate>

@@ -127,9 +127,11 @@ class Region {
   template <class Coordinate>
   void subtractAnywhere(Spans<Coordinate>& spans, const Rect& cut);
 
-  // Opens the row when the bands end as the builder's cuts leave them (see open_); closes it.
+  // Opens the row when the bands end as the builder's cuts leave them (see open_); closes it;
+  // marks it closed.
   void openRowAtEnd();
   void closeRow();
+  void markClosed();
 
   // Splits band i at row y (top < y < bottom) into the rows above y and the rows from y on.
   template <class Coordinate>
@@ -152,7 +154,8 @@ class Region {
   // held in below_ instead of after the row's spans; the last band's first is then out of date.
   // The row's last span is then the last in narrowSpans_, its edges are kept in openLeft_ and
   // openRight_ too, and a cut inside it is two stores. A region opens a row only with narrow
-  // spans, where the builder's cuts go.
+  // spans, where the builder's cuts go. Closed, the four edges are 0: no cut lies inside them,
+  // so the inline cut needs no look at open_.
   NarrowSpan below_;
   std::int32_t openTop_ = 0;
   std::int32_t openBottom_ = 0;
@@ -163,9 +166,7 @@ class Region {
 };
 
 inline void Region::subtract(const Rect& cut) {
-  if (open_ && cut.top == openTop_ && cut.bottom == openBottom_ && cutInsideOpenRowEnd(cut)) {
-    return;
-  }
+  if (cut.top == openTop_ && cut.bottom == openBottom_ && cutInsideOpenRowEnd(cut)) return;
   subtractAnywhere(cut);
 }
 
