@@ -68,6 +68,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
   winId();
   if (!design.showInTaskbar) X11Window::skipTaskbarAndPager(*this);
   X11Window::watchVisibility(*this);
+  windowHandle()->installEventFilter(this);
 }
 
 bool FormWindow::event(QEvent* event) {
@@ -111,13 +112,23 @@ PictureCopy* FormWindow::copyFor(const QRect& changed) {
   return copy_ && copy_->canCopy(*picture) ? copy_.get() : nullptr;
 }
 
-// Exposed with nothing left to paint, Qt puts its backing store on the screen as it is, and
-// there the copied parts still hold an earlier picture: they are marked for painting first, so
-// that the expose paints the current picture there and then.
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle() &&
-      !notInBackingStore_.isEmpty()) {
-    update(notInBackingStore_);
+  if (event->type() == QEvent::Expose && watched == windowHandle()) {
+    const bool exposed = windowHandle()->isExposed();
+    // Coming onto the screen, the window raises Paint before Qt paints it: a form that places
+    // itself there (the strip, shown maximized, takes its own place and size at its first Paint)
+    // is then painted once, at the size it keeps, instead of into a backing store of the whole
+    // screen first and again after the resize. The paint that follows raises Paint as every
+    // paint does.
+    if (exposed && !exposed_) {
+      exposed_ = true;
+      form_.raisePaint();
+    }
+    if (!exposed) exposed_ = false;
+    // Exposed with nothing left to paint, Qt puts its backing store on the screen as it is, and
+    // there the copied parts still hold an earlier picture: they are marked for painting first,
+    // so that the expose paints the current picture there and then.
+    if (!notInBackingStore_.isEmpty()) update(notInBackingStore_);
   }
   return QWidget::eventFilter(watched, event);
 }

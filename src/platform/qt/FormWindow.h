@@ -48,6 +48,7 @@ class FormWindow : public QWidget {
   Form& form_;
   bool unobscured_ = false;
   bool staysOnTopRequested_ = false;
+  bool exposed_ = false;  // whether the native window is on the screen, as its last expose said
   std::unique_ptr<PictureCopy> copy_;
   WId copyWindow_ = 0;  // the native window copy_ was made for (0: none asked for yet)
   // What was copied onto the window since Qt's backing store last painted it there.

@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <array>
@@ -18,12 +19,36 @@ namespace {
 
 constexpr std::uint32_t kNetWmStateAdd = 1;
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  free(reply);
-  return result;
+struct Atoms {
+  xcb_atom_t netWmState;
+  xcb_atom_t skipTaskbar;
+  xcb_atom_t skipPager;
+  xcb_atom_t above;
+};
+
+// The names are interned together, in one round trip, the first time a window asks: that is before
+// the strip is first shown, so its first placement waits for no reply while the window manager
+// keeps the server busy with the new window.
+const Atoms& atoms(xcb_connection_t* c) {
+  static xcb_connection_t* internedFor = nullptr;
+  static Atoms interned{};
+  if (internedFor == c) return interned;
+  constexpr std::array names{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                             "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"};
+  std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(names[i])), names[i]);
+  }
+  std::array<xcb_atom_t, names.size()> found{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+    found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+  }
+  interned = {found[0], found[1], found[2], found[3]};
+  if (!internedFor) qAddPostRoutine([] { internedFor = nullptr; });  // the connection goes too
+  internedFor = c;
+  return interned;
 }
 
 xcb_window_t rootOf(xcb_connection_t* c) {
@@ -72,11 +97,10 @@ bool isX11() { return connection() != nullptr; }
 void skipTaskbarAndPager(QWidget& window) {
   xcb_connection_t* c = connection();
   if (!c) return;
-  const std::array<xcb_atom_t, 2> states{atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                         atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+  const std::array<xcb_atom_t, 2> states{atoms(c).skipTaskbar, atoms(c).skipPager};
   // Qt merges its own states into this property when it maps the window.
   xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window.winId()),
-                      atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                      atoms(c).netWmState, XCB_ATOM_ATOM, 32,
                       static_cast<std::uint32_t>(states.size()), states.data());
   xcb_flush(c);
 }
@@ -89,9 +113,9 @@ void requestStaysOnTop(QWidget& window) {
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = id;
-  event.type = atom(c, "_NET_WM_STATE");
+  event.type = atoms(c).netWmState;
   event.data.data32[0] = kNetWmStateAdd;
-  event.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
+  event.data.data32[1] = atoms(c).above;
   event.data.data32[2] = 0;
   event.data.data32[3] = 1;  // a normal application
   xcb_send_event(c, 0, rootOf(c),

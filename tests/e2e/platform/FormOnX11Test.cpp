@@ -1,17 +1,20 @@
 // A form of the Qt platform layer on a real X server, in this process: each new picture reaches
-// the screen with one Paint event, and the pixmaps kept for copying pictures are made once per
-// picture and freed with the picture or with the window.
+// the screen with one Paint event, the pixmaps kept for copying pictures are made once per
+// picture and freed with the picture or with the window, and a form shown maximized that places
+// itself at its first Paint is painted only at its place.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The forms' headers come before Xlib's, whose None macro would break their enumerations.
 // clang-format off
 #include "platform/Form.h"
+#include "platform/WindowCalls.h"
 #include "platform/qt/FormWindow.h"
 #include "ClientResources.h"
 #include "ScreenImage.h"
@@ -59,6 +62,48 @@ class CountingForm : public Form {
 
  protected:
   void Form_Paint() override { ++paints; }
+};
+
+// Shown maximized, it takes this place and size at every Paint, as the light strip does.
+constexpr e2e::Rect kPlace{0, 0, 200, 40};
+
+// Xlib's None macro hides the enumerator.
+#pragma push_macro("None")
+#undef None
+FormDesign maximizedDesign() {
+  FormDesign d = design();
+  d.name = "frmPlaced";
+  d.borderStyle = BorderStyle::None;
+  d.windowState = WindowState::Maximized;
+  return d;
+}
+#pragma pop_macro("None")
+
+class PlacingForm : public Form {
+ public:
+  PlacingForm() : Form(maximizedDesign()) {}
+
+ protected:
+  void Form_Paint() override {
+    setWindowPos(hWnd(), InsertAfter::TopMost, kPlace.x, kPlace.y, kPlace.width, kPlace.height,
+                 {.showWindow = true, .noActivate = true});
+  }
+};
+
+// The sizes at which Qt paints a widget.
+class PaintSizes : public QObject {
+ public:
+  explicit PaintSizes(QWidget& widget) : widget_(widget) { widget.installEventFilter(this); }
+  std::vector<QSize> sizes;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &widget_ && event->type() == QEvent::Paint) sizes.push_back(widget_.size());
+    return false;
+  }
+
+ private:
+  QWidget& widget_;
 };
 
 class FormOnX11Test : public testing::Test {
@@ -142,6 +187,26 @@ TEST_F(FormOnX11Test, PixmapsAreMadeOncePerPictureAndGoWithThePictureOrTheWindow
 
   form.reset();  // a lives on, its window does not
   EXPECT_EQ(pixmaps(ours), withoutForm) << "a's pixmap outlived the window it was made for";
+}
+
+TEST_F(FormOnX11Test, FormPlacedAtItsFirstPaintIsPaintedOnlyAtItsPlace) {
+  const Picture picture = pattern(1);
+  PlacingForm form;
+  form.setPicture(picture);
+  PaintSizes paints(*form.hWnd().window);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !paints.sizes.empty() && observer.rootGeometry(windowOf(form)) == kPlace; },
+      kWaitMs))
+      << observer.rootGeometry(windowOf(form)).value_or(e2e::Rect{});
+  QTest::qWait(200);  // the window manager's answers to the placement
+  // Neither at the design size nor at the maximized size: not a pixel of either shows, and each
+  // costs a backing store of its own.
+  for (const QSize& size : paints.sizes) {
+    EXPECT_EQ(size, QSize(kPlace.width, kPlace.height))
+        << "painted at " << size.width() << " x " << size.height();
+  }
+  EXPECT_EQ(wrongPixels(form, 1), 0);
 }
 
 }  // namespace
