@@ -105,12 +105,23 @@ class Screen {
   }
 
   // The first window of pid that is viewable and shaped, and, when a colour is given, shows it
-  // at (x, y).
+  // at (x, y). The windows found by earlier calls are looked at first, and the tree is walked
+  // again only while none of them is viewable and shaped: the walk costs a round trip or two per
+  // window, several milliseconds while the server is busy with a new window, and would make every
+  // reading that late.
   std::optional<Window> readyWindow(pid_t pid, int x, int y, std::optional<unsigned long> color) {
-    for (const Window window : windowsOf(pid)) {
+    bool shapedSeen = false;
+    for (const Window window : known_) {
       if (!isViewableAndShaped(window)) continue;
-      if (color && colorAt(window, x, y) != color) continue;
-      return window;
+      shapedSeen = true;
+      if (!color || colorAt(window, x, y) == color) return window;
+    }
+    if (shapedSeen) return std::nullopt;  // the frame is not on the screen yet
+    for (const Window window : windowsOf(pid)) {
+      if (std::find(known_.begin(), known_.end(), window) != known_.end()) continue;
+      known_.push_back(window);
+      if (!isViewableAndShaped(window)) continue;
+      if (!color || colorAt(window, x, y) == color) return window;
     }
     return std::nullopt;
   }
@@ -156,6 +167,7 @@ class Screen {
   Display* display_;
   Window root_;
   Atom pidAtom_;
+  std::vector<Window> known_;  // pid's windows found so far, in the order found
 };
 
 // True once the process is gone or a zombie: a child that has exited stays a zombie until reaped.
