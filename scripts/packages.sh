@@ -2,7 +2,7 @@
 # Sourced by ./run and ./test; apt-get update runs once, and only when something is missing.
 
 LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+  libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
 LIGHTSTRING_E2E_PACKAGES=(libx11-dev libxext-dev libxtst-dev x11-utils weston qt6-wayland)
 # The reliability suites: X resources of a client, a compositing manager, a system-call tracer.

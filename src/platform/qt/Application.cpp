@@ -13,6 +13,7 @@
 #include <string>
 
 #include "DisplayCheck.h"
+#include "FontConfigWarmUp.h"
 
 namespace lightstring {
 namespace {
@@ -52,6 +53,7 @@ void reportQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
 }  // namespace
 
 struct Application::Native {
+  std::optional<FontConfigWarmUp> fontConfig;
   std::unique_ptr<QApplication> application;
 };
 
@@ -66,6 +68,7 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
                  "lightstring: on Wayland the lights may not stay at the top-left corner or above "
                  "other windows; unset QT_QPA_PLATFORM to run through XWayland\n");
   }
+  native_->fontConfig.emplace();
   qtHandler = qInstallMessageHandler(reportQtMessage);
   QApplication::setApplicationName(kApplicationName);
   QApplication::setApplicationVersion(kApplicationVersion);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "RunningProgram.h"
+#include "ScreenImage.h"
 #include "Wait.h"
 
 namespace lightstring::e2e {
@@ -14,6 +17,45 @@ namespace {
 
 constexpr auto kWatch = std::chrono::milliseconds(2500);
 constexpr auto kBetweenClicks = std::chrono::milliseconds(150);
+
+// Where a label's text is drawn: how many dark pixels ("ink") its box holds, the first and last
+// columns with ink, from the box's left edge, and how many columns reach below the baseline (the
+// row where most columns' ink ends): the descenders of letters such as g, p and y. A font that
+// cannot be found leaves a row of missing-glyph boxes instead, all ending on the same row.
+struct Ink {
+  int pixels = 0;
+  int left = -1;
+  int right = -1;
+  int belowBaseline = 0;
+  bool empty() const { return pixels == 0; }
+  double middle() const { return (left + right + 1) / 2.0; }
+};
+
+Ink inkIn(const ScreenImage& screen, const Rect& box) {
+  const PixelMask dark = screen.select(box, [](Rgb c) { return c.red + c.green + c.blue < 300; });
+  Ink ink;
+  std::map<int, int> lowestRow;  // column -> its lowest row with ink
+  for (int x = 0; x < dark.width(); ++x) {
+    for (int y = 0; y < dark.height(); ++y) {
+      if (!dark.contains(x, y)) continue;
+      ++ink.pixels;
+      if (ink.left < 0) ink.left = x;
+      ink.right = x;
+      lowestRow[x] = y;
+    }
+  }
+  std::map<int, int> columnsEndingOn;
+  for (const auto& [column, row] : lowestRow) ++columnsEndingOn[row];
+  if (columnsEndingOn.empty()) return ink;
+  const int baseline =
+      std::max_element(columnsEndingOn.begin(), columnsEndingOn.end(), [](auto a, auto b) {
+        return a.second < b.second;
+      })->first;
+  for (const auto& [column, row] : lowestRow) {
+    if (row > baseline + 1) ++ink.belowBaseline;
+  }
+  return ink;
+}
 
 class OptionsTest : public testing::Test {
  protected:
@@ -70,6 +112,28 @@ TEST_F(OptionsTest, IsMappedFirstTitledFixedAndInTheTaskBar) {
   EXPECT_EQ(std::count(allowed.begin(), allowed.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0);
   EXPECT_EQ(std::count(allowed.begin(), allowed.end(), "_NET_WM_ACTION_RESIZE"), 0);
   EXPECT_FALSE(program->observer.hasNetWmState(program->options, "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+TEST_F(OptionsTest, ShowsItsTitleAndSpeedNameInAFontAlignedAsDesigned) {
+  // Label1 "Lights Speed", left-aligned, and Label2 "Very Slow", centred, both 105 x 17.
+  const Rect title{client.x + 8, client.y + 8, 105, 17};
+  const Rect speedName{client.x + 8, client.y + 63, 105, 17};
+  Ink titleInk, speedNameInk;
+  waitUntil(
+      [&] {
+        const ScreenImage screen = ScreenImage::capture(program->x, client);
+        titleInk = inkIn(screen, title);
+        speedNameInk = inkIn(screen, speedName);
+        return !titleInk.empty() && !speedNameInk.empty();
+      },
+      std::chrono::seconds(3));
+  // Letters, not boxes: "g" and "p", and "y", reach below the line.
+  EXPECT_GE(titleInk.belowBaseline, 2) << "no descenders in the title";
+  EXPECT_GE(speedNameInk.belowBaseline, 1) << "no descender in the speed name";
+  EXPECT_GE(titleInk.right - titleInk.left, 40) << "the title's ink is narrower than its words";
+  EXPECT_LE(titleInk.left, 3) << "the title starts at the label's left edge";
+  EXPECT_GE(speedNameInk.right - speedNameInk.left, 30);
+  EXPECT_NEAR(speedNameInk.middle(), 105 / 2.0, 3.0) << "the speed name is centred";
 }
 
 TEST_F(OptionsTest, ApplySetsTheBlinkSpeedAndOnlyApplyDoes) {
