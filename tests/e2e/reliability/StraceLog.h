@@ -22,7 +22,9 @@ class StraceLog {
   // whether they succeeded or not; except a directory made that was there already (EEXIST), and
   // those whose every path lies under /dev, /proc or /sys or is a socket. A relative path is
   // resolved against the directory that strace -y prints for the call's directory descriptor
-  // (AT_FDCWD</dir> or 5</dir>), else against `workingDirectory`.
+  // (AT_FDCWD</dir> or 5</dir>), else against `workingDirectory`. A call that strace splits in
+  // two, because another thread's call came between its start and its return, is read whole,
+  // with its result; one that never returned counts as writing.
   static std::vector<FileWrite> fileWrites(std::string_view log,
                                            const std::string& workingDirectory);
 };

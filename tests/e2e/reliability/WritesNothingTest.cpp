@@ -60,6 +60,19 @@ TEST(StraceLogTest, FindsTheCallsThatWriteAndOnlyThose) {
       {R"(41 openat(AT_FDCWD</w>, "/etc/O_CREAT", O_RDONLY) = -1 ENOENT (No such file or directory))",
        false},
       {R"(41 <... openat resumed>) = 9</tmp/f>)", false},
+      // Split by another thread's call: read whole, with the result of its second half.
+      {"41 mkdir(\"/tmp/d\", 0700 <unfinished ...>\n"
+       "42 read(5</etc/fonts/fonts.conf>, \"\", 4096) = 0\n"
+       "41 <... mkdir resumed>)              = -1 EEXIST (File exists)",
+       false},
+      {"41 mkdir(\"/tmp/d\", 0700 <unfinished ...>\n"
+       "42 mkdir(\"/tmp/e\", 0700 <unfinished ...>\n"
+       "42 <... mkdir resumed>) = -1 EEXIST (File exists)\n"
+       "41 <... mkdir resumed>) = 0",
+       true},
+      {"41 openat(AT_FDCWD</w>, \"/tmp/f\", O_RDONLY <unfinished ...>\n"
+       "41 <... openat resumed>) = 9</tmp/f>",
+       false},
       {R"(41 +++ exited with 0 +++)", false},
   };
   for (const auto& c : cases) {
