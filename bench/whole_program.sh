@@ -5,7 +5,9 @@
 # Prints a Markdown table of medians and ratios taken in this one run.
 #
 # Usage: bench/whole_program.sh [BUILD_DIR]      (default: build/dev of this checkout)
-# Environment: RUNS (start-up runs per program, default 11), BLINK_SECONDS (default 60).
+# Environment: RUNS (start-up runs per program, default 11), BLINK_SECONDS (default 60),
+# COMPARE_STARTUP (another build of the ornament, an earlier version say: its start-ups are taken
+# in turn with the other two, so that a before and after is measured in one run).
 # Needs Xvfb, openbox, xdotool, xdpyinfo and xprop (Debian: xvfb openbox xdotool x11-utils).
 #
 # The ornament starts blinking every 500 ms; the script moves its speed slider to the right end
@@ -16,6 +18,7 @@ set -u -o pipefail
 
 readonly INTERVAL_MS=100
 readonly RUNS=${RUNS:-11}
+readonly COMPARE_STARTUP=${COMPARE_STARTUP:-}
 readonly BLINK_SECONDS=${BLINK_SECONDS:-60}
 readonly FIRST_DISPLAY=150
 readonly LAST_DISPLAY=250
@@ -41,7 +44,7 @@ die() {
   exit 1
 }
 
-for program in "$ORNAMENT" "$BASELINE" "$PROBE" "$SHAPE_BENCH"; do
+for program in "$ORNAMENT" "$BASELINE" "$PROBE" "$SHAPE_BENCH" ${COMPARE_STARTUP:+"$COMPARE_STARTUP"}; do
   [[ -x $program ]] || die "$program is missing: build the dev preset with the bench targets"
 done
 for tool in Xvfb openbox xdotool xdpyinfo xprop; do
@@ -192,13 +195,18 @@ XPID_B=$X_PID
 echo "Start-up, $RUNS runs of each program on $X_A..." >&2
 : >"$WORKDIR/startup_ornament"
 : >"$WORKDIR/startup_baseline"
+: >"$WORKDIR/startup_compared"
+programs=(ornament baseline)
+[[ -n $COMPARE_STARTUP ]] && programs+=(compared)
 for ((run = 0; run < RUNS; run++)); do
-  order=(ornament baseline)
-  ((run % 2)) && order=(baseline ornament)
+  # Each program in turn goes first.
+  order=("${programs[@]:run % ${#programs[@]}}" "${programs[@]:0:run % ${#programs[@]}}")
   for which in "${order[@]}"; do
-    if [[ $which == ornament ]]; then
+    if [[ $which == ornament || $which == compared ]]; then
+      program=$ORNAMENT
+      [[ $which == compared ]] && program=$COMPARE_STARTUP
       # shellcheck disable=SC2086
-      ms=$(DISPLAY=$X_A "$PROBE" launch "$WAIT_MS" $ORNAMENT_PROBE -- "$ORNAMENT" 2>>"$WORKDIR/probe.log")
+      ms=$(DISPLAY=$X_A "$PROBE" launch "$WAIT_MS" $ORNAMENT_PROBE -- "$program" 2>>"$WORKDIR/probe.log")
     else
       # shellcheck disable=SC2086
       ms=$(DISPLAY=$X_A "$PROBE" launch "$WAIT_MS" $BASELINE_PROBE -- "$BASELINE" "$INTERVAL_MS" 2>>"$WORKDIR/probe.log")
@@ -334,3 +342,9 @@ Start-up: median of $RUNS runs each. Blinking: both at the same time over ${BLIN
 Frames on screen before the measurement: ornament $PERIOD_ORNAMENT; baseline $PERIOD_BASELINE.
 Start-up runs (ms): ornament $(tr '\n' ' ' <"$WORKDIR/startup_ornament"); baseline $(tr '\n' ' ' <"$WORKDIR/startup_baseline").
 EOF
+if [[ -n $COMPARE_STARTUP ]]; then
+  STARTUP_COMPARED=$(median <"$WORKDIR/startup_compared")
+  cat <<EOF
+Start-up of $COMPARE_STARTUP, in turn with the two above: median $STARTUP_COMPARED ms, $(ratio "$STARTUP_COMPARED" "$STARTUP_BASELINE") of the baseline's; the ornament's is $(ratio "$STARTUP_ORNAMENT" "$STARTUP_COMPARED") of it. Runs (ms): $(tr '\n' ' ' <"$WORKDIR/startup_compared").
+EOF
+fi
