@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "Wait.h"
 #include "XConnection.h"
@@ -163,17 +164,9 @@ bool WindowObserver::matches(Window window, const WindowQuery& query) const {
 void WindowObserver::collect(Window window, const WindowQuery& query,
                              std::vector<Window>& found) const {
   if (window != x_.root() && matches(window, query)) found.push_back(window);
-  XErrorTrap trap(x_.display());
-  Window root = None;
-  Window parent = None;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(x_.display(), window, &root, &parent, &children, &count) || trap.caughtError()) {
-    return;  // gone while we looked
-  }
-  const std::vector<Window> list(children, children + count);
-  if (children != nullptr) XFree(children);
-  for (Window child : list) collect(child, query, found);
+  const std::optional<TreeNode> node = treeNodeOf(window);
+  if (!node) return;  // gone while we looked
+  for (Window child : node->children) collect(child, query, found);
 }
 
 std::vector<Window> WindowObserver::findClients(const WindowQuery& query) const {
@@ -206,16 +199,23 @@ std::optional<Rect> WindowObserver::rootGeometry(Window window) const {
 }
 
 Window WindowObserver::parentOf(Window window) const {
+  const std::optional<TreeNode> node = treeNodeOf(window);
+  return node ? node->parent : None;
+}
+
+std::optional<WindowObserver::TreeNode> WindowObserver::treeNodeOf(Window window) const {
   XErrorTrap trap(x_.display());
   Window root = None;
-  Window parent = None;
+  TreeNode node;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(x_.display(), window, &root, &parent, &children, &count) || trap.caughtError()) {
-    return None;
+  const bool answered = XQueryTree(x_.display(), window, &root, &node.parent, &children, &count);
+  if (children != nullptr) {
+    node.children.assign(children, children + count);
+    XFree(children);
   }
-  if (children != nullptr) XFree(children);
-  return parent;
+  if (!answered || trap.caughtError()) return std::nullopt;
+  return node;
 }
 
 Window WindowObserver::topLevelOf(Window window) const {
@@ -228,15 +228,8 @@ Window WindowObserver::topLevelOf(Window window) const {
 }
 
 std::vector<Window> WindowObserver::stackingOrder() const {
-  XErrorTrap trap(x_.display());
-  Window root = None;
-  Window parent = None;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(x_.display(), x_.root(), &root, &parent, &children, &count)) return {};
-  std::vector<Window> order(children, children + count);
-  if (children != nullptr) XFree(children);
-  return order;
+  std::optional<TreeNode> root = treeNodeOf(x_.root());
+  return root ? std::move(root->children) : std::vector<Window>{};
 }
 
 bool WindowObserver::isAbove(Window a, Window b) const {

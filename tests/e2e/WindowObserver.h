@@ -120,6 +120,12 @@ class WindowObserver {
     std::string bytes;                 // format 8
   };
   std::optional<Property> readProperty(Window window, const std::string& name) const;
+  struct TreeNode {
+    Window parent = None;
+    std::vector<Window> children;  // bottom to top
+  };
+  // XQueryTree of the window; nullopt once it is gone.
+  std::optional<TreeNode> treeNodeOf(Window window) const;
   bool matches(Window window, const WindowQuery& query) const;
   void collect(Window window, const WindowQuery& query, std::vector<Window>& found) const;
 
