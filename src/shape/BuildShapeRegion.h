@@ -20,6 +20,14 @@ concept ReadsKeyBits = requires(PictureAccess& picture, std::int32_t x, ColorRef
   { picture.keyBits(x, x, key) } -> std::same_as<std::uint64_t>;
 };
 
+// Region operations that offer rowCutter (see BuildShapeRegion).
+template <class RegionOps>
+concept CutsRows = requires(RegionOps& regions, typename RegionOps::Handle& working,
+                            std::int32_t y, std::int32_t x) {
+  regions.rowCutter(working, y).cut(x, x);
+  regions.rowCutter(working, y).close();
+};
+
 // Builds the region of a picture's pixels whose colour is not colorKey, in the picture's own
 // pixel coordinates, one pixel row at a time: from the rectangle of the whole picture it cuts a
 // rectangle one pixel high for every horizontal run of key pixels (a key run).
@@ -57,6 +65,12 @@ concept ReadsKeyBits = requires(PictureAccess& picture, std::int32_t x, ColorRef
 // pixels at a time and makes the same region calls as it would pixel by pixel, whenever no counter
 // can leave 16 bits (W <= 32765, H <= 32766) and the points outside are no key pixels.
 //
+// Region operations over memory may then also offer
+//   rowCutter(Handle& working, int32 y)   an object whose cut(left, right) makes the change that
+//   createRectRgn(left, y, right, y + 1), combineRgnDiff and deleteObject of that run would, and
+//   whose close() ends the row; working is changed through it alone until then
+// and the builder cuts each row's key runs through one.
+//
 // The counters y, x and a run's start are 16-bit signed, with the limits CInt(H) and CInt(W) (W
 // converted again for every row); every conversion and every addition to a counter throws
 // RuntimeError::overflow() outside 16 bits. So a height of 32767 or more, or a width of 32766 or
@@ -89,9 +103,18 @@ std::optional<typename RegionOps::Handle> BuildShapeRegion(PictureAccess& pictur
       if (width >= 0 && width <= 32765 && height >= 0 && height <= 32766 && key != kColorInvalid) {
         // The row below the picture holds no key pixel: it has nothing to cut.
         for (std::int32_t y = 0; y < height; ++y) {
-          forEachKeyRun(picture, width, y, key, [&](std::int32_t start, std::int32_t end) {
-            cutRun(start, y, end, y + 1);
-          });
+          if constexpr (CutsRows<RegionOps>) {
+            auto row = regions.rowCutter(*working, y);
+            // Inline, so that the cutter's address is not taken (see RowCutter).
+            forEachKeyRun(picture, width, y, key,
+                          [&row](std::int32_t start, std::int32_t end)
+                              __attribute__((always_inline)) { row.cut(start, end); });
+            row.close();
+          } else {
+            forEachKeyRun(picture, width, y, key, [&](std::int32_t start, std::int32_t end) {
+              cutRun(start, y, end, y + 1);
+            });
+          }
         }
         scanned = true;
       }

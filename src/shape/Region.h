@@ -14,6 +14,8 @@
 
 namespace lightstring {
 
+class RowCutter;
+
 // A set of pixels. It is held as bands of rows, sorted from top to bottom and never overlapping;
 // every row of a band has the same spans, sorted from left to right, neither overlapping nor
 // touching. No band and no span is empty; rows between two bands hold no pixel.
@@ -69,6 +71,9 @@ class Region {
   friend bool operator==(const Region& a, const Region& b);
 
  private:
+  // Cuts one row through copies of the open row's edges and of the span storage (see RowCutter.h).
+  friend class RowCutter;
+
   // A run of columns left to right - 1, with edges of 16 or 32 bits.
   template <class Coordinate>
   struct BasicSpan {
@@ -100,6 +105,24 @@ class Region {
   static void storeWord(NarrowSpan* at, std::uint32_t word) {
     if constexpr (std::endian::native != std::endian::little) word = word << 16 | word >> 16;
     *at = std::bit_cast<NarrowSpan>(word);
+  }
+
+  // Writes two narrow spans given as words, as two storeWord calls would, with one store where
+  // the processor allows it.
+  static void storeTwoWords(NarrowSpan* at, std::uint32_t first, std::uint32_t second) {
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t both = std::uint64_t{second} << 32 | first;
+      std::memcpy(static_cast<void*>(at), &both, sizeof both);
+    } else {
+      storeWord(at, first);
+      storeWord(at + 1, second);
+    }
+  }
+
+  // A narrow span's edges as the word that storeWord takes; both must fit 16 bits.
+  static std::uint32_t edgesWord(std::int32_t left, std::int32_t right) {
+    constexpr std::uint32_t kLow = 0xFFFF;
+    return (static_cast<std::uint32_t>(left) & kLow) | static_cast<std::uint32_t>(right) << 16;
   }
 
   // Calls visit with the spans in use, narrow or wide.
@@ -174,12 +197,8 @@ inline bool Region::cutInsideOpenRowEnd(const Rect& cut) {
   if (cut.left <= openLeft_ || cut.right >= openRight_ || cut.left >= cut.right) return false;
   // Both of the cut's edges lie inside the last span, so they fit 16 bits: the span keeps its
   // left edge and ends at the cut, and the piece after the cut keeps its right edge.
-  constexpr std::uint32_t kLow = 0xFFFF;
-  const auto edges = [](std::int32_t left, std::int32_t right) {
-    return (static_cast<std::uint32_t>(left) & kLow) | static_cast<std::uint32_t>(right) << 16;
-  };
-  storeWord(narrowSpans_.data() + (narrowSpans_.size() - 1), edges(openLeft_, cut.left));
-  storeWord(narrowSpans_.extend(), edges(cut.right, openRight_));
+  storeWord(narrowSpans_.data() + (narrowSpans_.size() - 1), edgesWord(openLeft_, cut.left));
+  storeWord(narrowSpans_.extend(), edgesWord(cut.right, openRight_));
   openLeft_ = cut.right;
   return true;
 }

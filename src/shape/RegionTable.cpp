@@ -22,6 +22,13 @@ RegionTable::Handle RegionTable::createInSlot(const Rect& rectangle) {
   return Handle{slot, Rect{}};
 }
 
+Region& RegionTable::regionOf(const Handle& handle) {
+  if (handle.slot == kScratch) scratch_.rectangle = handle.rectangle;
+  Slot& slot = slotOf(handle.slot);
+  if (slot.state == State::Rectangle) makeRegion(slot);
+  return slot.region;
+}
+
 void RegionTable::combineAnywhere(std::size_t working, std::size_t run) {
   Slot& target = slotOf(working);
   if (target.state == State::Rectangle) makeRegion(target);

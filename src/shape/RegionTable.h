@@ -7,6 +7,7 @@
 
 #include "shape/Rect.h"
 #include "shape/Region.h"
+#include "shape/RowCutter.h"
 
 namespace lightstring {
 
@@ -64,6 +65,10 @@ class RegionTable {
     release(region.slot);
   }
 
+  // A cutter of row y of a live handle's region, which from then until the cutter is closed is
+  // changed through the cutter alone: for a whole row of the builder's cuts at once.
+  RowCutter rowCutter(Handle& working, std::int32_t y) { return RowCutter(regionOf(working), y); }
+
   // Moves the region of a live handle out of the table, which ends the handle.
   Region take(const Handle& handle) {
     if (handle.slot == kScratch) scratch_.rectangle = handle.rectangle;
@@ -88,6 +93,8 @@ class RegionTable {
   static constexpr std::size_t kNoSpare = static_cast<std::size_t>(-1);
 
   Handle createInSlot(const Rect& rectangle);
+  // The region of a live handle, made a Region if it was still a rectangle.
+  Region& regionOf(const Handle& handle);
   Region takeSlot(std::size_t slot);
   // Slots only, so that the caller's handles can stay in registers.
   void combineAnywhere(std::size_t working, std::size_t run);

@@ -74,6 +74,15 @@ class TrivialVector {
 
   void pop_back() { --size_; }
 
+  // Makes room for count more values without growing again, growing as push_back would.
+  void ensureRoom(std::size_t count) {
+    if (count > capacity_ - size_) grow(size_ + count);
+  }
+
+  // Makes the values before end the vector's, end at most data() + size() + the room ensured: the
+  // ones it adds are left as the memory held them.
+  void setEnd(T* end) { size_ = static_cast<std::size_t>(end - data_); }
+
   // Opens a gap of count values at index at, moving the values from there on up; the gap holds
   // whatever was there.
   void insertGap(std::size_t at, std::size_t count) {

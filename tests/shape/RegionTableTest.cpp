@@ -7,6 +7,7 @@
 #include "shape/Rect.h"
 #include "shape/Region.h"
 #include "shape/RegionTable.h"
+#include "shape/RowCutter.h"
 
 namespace lightstring {
 namespace {
@@ -100,6 +101,38 @@ TEST(RegionTableTest, EveryCopyOfAHandleSeesItsRegionAsItIsNow) {
   EXPECT_EQ(table.take(working).rectangles(),
             (std::vector<Rect>{{0, 0, 2, 1}, {3, 0, 5, 1}, {6, 0, 8, 1}}));
   EXPECT_EQ(table.take(copy).rectangles(), (std::vector<Rect>{{2, 0, 3, 1}, {5, 0, 6, 1}}));
+}
+
+// A row cutter changes the handle's own region, whether the handle is still a rectangle, already
+// cut, or the one kept outside the slots; the calls go on from where the cutter left it.
+TEST(RegionTableTest, ARowCutterCutsTheRegionOfItsHandle) {
+  RegionTable table;
+  RegionTable::Handle working = table.createRectRgn(0, 0, 10, 3);
+  RowCutter first = table.rowCutter(working, 0);
+  first.cut(2, 4);
+  first.cut(6, 7);
+  first.close();
+  RegionTable::Handle run = table.createRectRgn(1, 1, 3, 2);
+  table.combineRgnDiff(working, run);
+  table.deleteObject(run);
+  RowCutter second = table.rowCutter(working, 1);
+  second.cut(5, 9);
+  second.close();
+  EXPECT_EQ(table.take(working).rectangles(),
+            (std::vector<Rect>{{0, 0, 2, 1}, {4, 0, 6, 1}, {7, 0, 10, 1},
+                               {0, 1, 1, 2}, {3, 1, 5, 2}, {9, 1, 10, 2}, {0, 2, 10, 3}}));
+
+  RegionTable::Handle base = table.createRectRgn(0, 0, 8, 1);
+  RegionTable::Handle outside = table.createRectRgn(0, 0, 6, 1);  // the one outside the slots
+  const RegionTable::Handle copy = outside;
+  RowCutter notches = table.rowCutter(outside, 0);
+  notches.cut(1, 2);
+  notches.cut(3, 4);
+  notches.close();
+  table.combineRgnDiff(base, copy);
+  table.deleteObject(outside);
+  EXPECT_EQ(table.take(base).rectangles(),
+            (std::vector<Rect>{{1, 0, 2, 1}, {3, 0, 4, 1}, {6, 0, 8, 1}}));
 }
 
 }  // namespace

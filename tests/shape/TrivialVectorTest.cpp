@@ -25,6 +25,28 @@ TEST(TrivialVectorTest, KeepsItsValuesInOrderAcrossEveryGrowth) {
   EXPECT_EQ(contents(values), model);
 }
 
+// Room ensured is room that writing through a pointer may use: the values written there become the
+// vector's with setEnd, and no growth moves them in between.
+TEST(TrivialVectorTest, WritesIntoTheRoomItEnsuresStayPut) {
+  TrivialVector<int> values;
+  std::vector<int> model;
+  for (int round = 0; round < 12; ++round) {
+    const std::size_t room = static_cast<std::size_t>(round) * 37;
+    values.ensureRoom(room);
+    const int* const data = values.data();
+    int* end = values.end();
+    for (std::size_t i = 0; i < room; ++i) {
+      *end++ = round * 1000 + static_cast<int>(i);
+      model.push_back(round * 1000 + static_cast<int>(i));
+    }
+    values.setEnd(end);
+    EXPECT_EQ(values.data(), data);
+    values.push_back(-round);
+    model.push_back(-round);
+  }
+  EXPECT_EQ(contents(values), model);
+}
+
 // Past a few megabytes a vector's block is a mapping of its own, which grows by moving its pages:
 // the values must survive the step from the C library's heap into a mapping, every growth of the
 // mapping, and copies and moves of a vector in one.
