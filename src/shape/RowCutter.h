@@ -56,7 +56,9 @@ class RowCutter {
   void take() {
     held_ = region_.open_ && region_.openTop_ == top_ && region_.openBottom_ == top_ + 1;
     if (!held_) {
+      // Every copy is set, so that none of them lives across the region's call.
       openLeft_ = openRight_ = 0;
+      end_ = nullptr;
       return;
     }
     openLeft_ = region_.openLeft_;
