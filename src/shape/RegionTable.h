@@ -14,13 +14,14 @@ namespace lightstring {
 // Holds Regions and hands out handles to them, as the window system does for its regions, so that
 // BuildShapeRegion runs over memory with the same calls as over GDI.
 //
-// The builder keeps one working region and makes, subtracts and deletes one rectangle region per
-// key run. So once the table holds a region in a slot, the next rectangle created while no other
-// one holds it goes into the scratch, a handle of its own outside the slots, whose rectangle the
-// handle itself carries: creating it marks the scratch taken, subtracting it from a region in a
-// slot subtracts the handle's rectangle, and deleting it frees the scratch, all inline and with
-// the edges where the caller keeps its handle. Every other case goes out of line, where the
-// scratch is a slot like any other.
+// Reading a picture 64 pixels at a time, the builder cuts each row through a row cutter
+// (rowCutter). Reading it pixel by pixel, it keeps one working region and makes, subtracts and
+// deletes one rectangle region per key run. So once the table holds a region in a slot, the next
+// rectangle created while no other one holds it goes into the scratch, a handle of its own outside
+// the slots, whose rectangle the handle itself carries: creating it marks the scratch taken,
+// subtracting it from a region in a slot subtracts the handle's rectangle, and deleting it frees
+// the scratch, all inline and with the edges where the caller keeps its handle. Every other case
+// goes out of line, where the scratch is a slot like any other.
 class RegionTable {
  public:
   // A slot of the table, or the scratch with its rectangle. A handle is live from createRectRgn
@@ -105,7 +106,7 @@ class RegionTable {
 
   std::vector<Slot> slots_;
   Slot scratch_{Rect{}, Region(), State::Unavailable};
-  std::size_t spare_ = kNoSpare;          // a free slot, the first one reused
+  std::size_t spare_ = kNoSpare;        // a free slot, the first one reused
   std::vector<std::size_t> freeSlots_;  // the other free slots
 };
 
