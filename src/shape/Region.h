@@ -125,6 +125,14 @@ class Region {
     return (static_cast<std::uint32_t>(left) & kLow) | static_cast<std::uint32_t>(right) << 16;
   }
 
+  // Writes the span spanLeft to spanRight - 1 at last cut by the columns left to right - 1 inside
+  // it: the span ends at the cut, and the piece after the cut, written right after it, keeps the
+  // span's right edge. All four edges fit 16 bits, since the cut's lie inside the span.
+  static void storeCut(NarrowSpan* last, std::int32_t spanLeft, std::int32_t left,
+                       std::int32_t right, std::int32_t spanRight) {
+    storeTwoWords(last, edgesWord(spanLeft, left), edgesWord(right, spanRight));
+  }
+
   // Calls visit with the spans in use, narrow or wide.
   template <class Visit>
   decltype(auto) withSpans(Visit&& visit) {
@@ -195,10 +203,8 @@ inline void Region::subtract(const Rect& cut) {
 
 inline bool Region::cutInsideOpenRowEnd(const Rect& cut) {
   if (cut.left <= openLeft_ || cut.right >= openRight_ || cut.left >= cut.right) return false;
-  // Both of the cut's edges lie inside the last span, so they fit 16 bits: the span keeps its
-  // left edge and ends at the cut, and the piece after the cut keeps its right edge.
-  storeWord(narrowSpans_.data() + (narrowSpans_.size() - 1), edgesWord(openLeft_, cut.left));
-  storeWord(narrowSpans_.extend(), edgesWord(cut.right, openRight_));
+  NarrowSpan* const piece = narrowSpans_.extend();  // may move the spans
+  storeCut(piece - 1, openLeft_, cut.left, cut.right, openRight_);
   openLeft_ = cut.right;
   return true;
 }

@@ -50,11 +50,10 @@ void RegionTable::release(std::size_t slot) {
   }
 }
 
-Region RegionTable::takeSlot(std::size_t handle) {
-  Slot& slot = slotOf(handle);
-  if (slot.state == State::Rectangle) makeRegion(slot);
-  release(handle);
-  return std::exchange(slot.region, Region());
+Region RegionTable::take(const Handle& handle) {
+  Region region = std::exchange(regionOf(handle), Region());
+  release(handle.slot);
+  return region;
 }
 
 void RegionTable::makeRegion(Slot& slot) {

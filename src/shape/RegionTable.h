@@ -71,10 +71,7 @@ class RegionTable {
   RowCutter rowCutter(Handle& working, std::int32_t y) { return RowCutter(regionOf(working), y); }
 
   // Moves the region of a live handle out of the table, which ends the handle.
-  Region take(const Handle& handle) {
-    if (handle.slot == kScratch) scratch_.rectangle = handle.rectangle;
-    return takeSlot(handle.slot);
-  }
+  Region take(const Handle& handle);
 
  private:
   // Free and Unavailable only for the scratch: it is unavailable until a slot is made.
@@ -96,7 +93,6 @@ class RegionTable {
   Handle createInSlot(const Rect& rectangle);
   // The region of a live handle, made a Region if it was still a rectangle.
   Region& regionOf(const Handle& handle);
-  Region takeSlot(std::size_t slot);
   // Slots only, so that the caller's handles can stay in registers.
   void combineAnywhere(std::size_t working, std::size_t run);
   void release(std::size_t slot);

@@ -30,11 +30,8 @@ class RowCutter {
   // Always inline: a call would take the cutter's address and keep its copies in memory.
   [[gnu::always_inline]] void cut(std::int32_t left, std::int32_t right) {
     if (left > openLeft_ && right < openRight_ && left < right) [[likely]] {
-      // The last span keeps its left edge and ends at the cut; the piece after the cut keeps its
-      // right edge. Both of the cut's edges lie inside the span, so they fit 16 bits, and the
-      // storage has room for the piece (see take).
-      Region::storeTwoWords(end_ - 1, Region::edgesWord(openLeft_, left),
-                            Region::edgesWord(right, openRight_));
+      // Inside the last span: the storage has room for the piece after the cut (see take).
+      Region::storeCut(end_ - 1, openLeft_, left, right, openRight_);
       ++end_;
       openLeft_ = right;
       return;
@@ -48,8 +45,11 @@ class RowCutter {
   void close() { handBack(); }
 
  private:
-  // Out of line, and given the region alone, so that the cutter's address is never taken.
-  [[gnu::noinline]] static void subtract(Region& region, Rect cut) { region.subtract(cut); }
+  // Out of line, and given the region alone, so that the cutter's address is never taken. A cut
+  // that cut() does not make inside the open row is no cut inside it for the region either.
+  [[gnu::noinline]] static void subtract(Region& region, Rect cut) {
+    region.subtractAnywhere(cut);
+  }
 
   // Copies the state of the region's open row when it is this row; otherwise edges of 0, inside
   // which no cut lies, so that every cut goes to the region.

@@ -59,11 +59,7 @@ class TrivialVector {
 
   void clear() { size_ = 0; }
 
-  void push_back(const T& value) {
-    if (size_ == capacity_) [[unlikely]]
-      grow(size_ + 1);
-    data_[size_++] = value;
-  }
+  void push_back(const T& value) { *extend() = value; }
 
   // Adds a value at the end, left as the memory held it, and gives its place.
   T* extend() {
