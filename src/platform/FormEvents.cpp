@@ -1,7 +1,7 @@
 // What every implementation of Form shares: raising its events, each through the report of a
 // run-time error. Loading and unloading are the window system's own (the end of the event loop).
 #include "platform/Form.h"
-#include "platform/HandlerReport.h"
+#include "runtime/HandlerReport.h"
 
 namespace lightstring {
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 
+#include "shape/ColorRef.h"
+
 namespace lightstring {
 
 struct PictureImage;  // the platform's own image, defined by its implementation
@@ -13,9 +15,6 @@ struct PictureImage;  // the platform's own image, defined by its implementation
 // copies no pixels. A default-constructed Picture holds nothing.
 class Picture {
  public:
-  // The colour of every point outside a picture; it equals no colour.
-  static constexpr std::uint32_t kColorInvalid = 0xFFFFFFFF;
-
   Picture() = default;
 
   // A picture of width x height pixels from colours in the window system's encoding (red in the low
@@ -26,8 +25,9 @@ class Picture {
   int width() const;
   int height() const;
 
-  // The colour at (x, y), or kColorInvalid outside the picture (or for a null picture).
-  std::uint32_t colorAt(int x, int y) const;
+  // The colour at (x, y), or kColorInvalid, which equals no colour, outside the picture (or for a
+  // null picture).
+  ColorRef colorAt(int x, int y) const;
 
   // True when both pictures share one image: the same pixels, not merely equal ones.
   bool sharesImageWith(const Picture& other) const { return image_ && image_ == other.image_; }

@@ -1,8 +1,8 @@
 // What every implementation of Timer shares: its properties, its handler and its tick. Each
 // window system's own Timer.cpp starts and stops the countdown (restart).
-#include "platform/HandlerReport.h"
-#include "platform/RuntimeError.h"
 #include "platform/Timer.h"
+#include "runtime/HandlerReport.h"
+#include "runtime/RuntimeError.h"
 
 namespace lightstring {
 

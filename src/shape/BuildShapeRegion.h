@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Conversions.h"
+#include "runtime/Conversions.h"
 #include "shape/ColorRef.h"
 #include "shape/KeyRuns.h"
 #include "shape/PictureHeader.h"

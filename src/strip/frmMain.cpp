@@ -1,13 +1,18 @@
 // The light strip window: its design, load sequence, shape and placement rule.
 #include "frmMain.h"
 
+#include "assets/LightString.h"
 #include "options/frmOptions.h"
-#include "platform/Conversions.h"
 #include "platform/DefaultInstance.h"
 #include "platform/PictureShape.h"
 #include "platform/WindowCalls.h"
+#include "runtime/Conversions.h"
 
 namespace lightstring {
+
+// The key must be the pictures' background, or the window keeps a white box around the string.
+static_assert(frmMain::kColorKey == static_cast<std::int32_t>(kBackgroundWhite.toColorRef()));
+
 namespace {
 
 constexpr PixelRect kDesignClientArea{8, 8, 800, 132};
@@ -90,8 +95,7 @@ void frmMain::Timer2_Timer() {
 }
 
 void frmMain::applyPlacementRule() {
-  setWindowPos(hWnd(), InsertAfter::TopMost, kLeft, kTop, kWidth, kHeight,
-               {.showWindow = true, .noActivate = true});
+  setWindowPos(hWnd(), kLeft, kTop, kWidth, kHeight, {.showWindow = true, .noActivate = true});
 }
 
 }  // namespace lightstring

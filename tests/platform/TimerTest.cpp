@@ -4,8 +4,8 @@
 
 #include "EventLoop.h"
 #include "platform/Form.h"
-#include "platform/RuntimeError.h"
 #include "platform/Timer.h"
+#include "runtime/RuntimeError.h"
 
 namespace lightstring {
 namespace {

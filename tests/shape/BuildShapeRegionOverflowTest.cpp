@@ -7,7 +7,7 @@
 #include "RecordingPictureAccess.h"
 #include "ShapePrinters.h"
 #include "TextPicture.h"
-#include "platform/RuntimeError.h"
+#include "runtime/RuntimeError.h"
 #include "shape/BuildShapeRegion.h"
 #include "shape/ColorRef.h"
 #include "shape/PictureHeader.h"

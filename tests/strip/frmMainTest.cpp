@@ -57,7 +57,7 @@ TEST_F(frmMainTest, LoadSetsTheColourKeyAndCutsTheWindowToTheUnlitOutline) {
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 1000; ++x) {
       const bool drawn =
-          picture.colorAt(x, y) != Picture::kColorInvalid && picture.colorAt(x, y) != 0xFFFFFF;
+          picture.colorAt(x, y) != kColorInvalid && picture.colorAt(x, y) != 0xFFFFFF;
       ASSERT_EQ(form.ShapeRegion->contains(x, y), drawn) << x << "," << y;
     }
   }

@@ -9,7 +9,7 @@
 
 #include "NativeTypes.h"
 #include "TabOrder.h"
-#include "platform/HandlerReport.h"
+#include "runtime/HandlerReport.h"
 
 namespace lightstring {
 

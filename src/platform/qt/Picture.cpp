@@ -34,7 +34,7 @@ Picture Picture::fromColorRefs(int width, int height, std::span<const std::uint3
 int Picture::width() const { return image_ ? image_->image.width() : 0; }
 int Picture::height() const { return image_ ? image_->image.height() : 0; }
 
-std::uint32_t Picture::colorAt(int x, int y) const {
+ColorRef Picture::colorAt(int x, int y) const {
   if (!image_ || x < 0 || y < 0 || x >= width() || y >= height()) return kColorInvalid;
   return toColorRef(reinterpret_cast<const QRgb*>(image_->image.constScanLine(y))[x]);
 }

@@ -10,8 +10,7 @@
 
 namespace lightstring {
 
-void setWindowPos(WindowHandle handle, InsertAfter, int x, int y, int cx, int cy,
-                  WindowPosFlags flags) {
+void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFlags flags) {
   FormWindow* window = handle.window;
   if (!window) return;
   if (flags.showWindow && window->isHidden()) window->show();

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/HandlerReport.h"
+#include "runtime/HandlerReport.h"
 
 namespace lightstring::ControlWindows {
 namespace {

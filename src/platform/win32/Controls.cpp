@@ -9,7 +9,7 @@
 
 #include "ControlWindows.h"
 #include "NativeTypes.h"
-#include "platform/HandlerReport.h"
+#include "runtime/HandlerReport.h"
 
 namespace lightstring {
 namespace {

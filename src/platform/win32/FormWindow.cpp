@@ -6,6 +6,7 @@
 #include "ControlWindows.h"
 #include "NativeTypes.h"
 #include "PicturePaint.h"
+#include "WindowClass.h"
 #include "platform/Form.h"
 
 namespace lightstring {
@@ -57,15 +58,7 @@ RECT outerRect(const FormDesign& design, DWORD style, DWORD exStyle) {
 }  // namespace
 
 ATOM FormWindow::windowClass() {
-  static const ATOM atom = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &FormWindow::windowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass);
-  }();
+  static const ATOM atom = registerWindowClass(kClassName, &FormWindow::windowProc);
   return atom;
 }
 

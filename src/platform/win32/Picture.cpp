@@ -52,7 +52,7 @@ Picture Picture::fromColorRefs(int width, int height, std::span<const std::uint3
 int Picture::width() const { return image_ ? image_->width : 0; }
 int Picture::height() const { return image_ ? image_->height : 0; }
 
-std::uint32_t Picture::colorAt(int x, int y) const {
+ColorRef Picture::colorAt(int x, int y) const {
   if (!image_ || !image_->bits || x < 0 || y < 0 || x >= image_->width || y >= image_->height) {
     return kColorInvalid;
   }

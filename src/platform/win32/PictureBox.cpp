@@ -6,6 +6,7 @@
 #include "ControlWindows.h"
 #include "NativeTypes.h"
 #include "PicturePaint.h"
+#include "WindowClass.h"
 #include "platform/Form.h"
 
 namespace lightstring {
@@ -41,15 +42,7 @@ LRESULT CALLBACK pictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 ATOM pictureBoxClass() {
-  static const ATOM atom = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = pictureBoxProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass);
-  }();
+  static const ATOM atom = registerWindowClass(kClassName, pictureBoxProc);
   return atom;
 }
 

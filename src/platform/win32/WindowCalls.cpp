@@ -8,8 +8,7 @@ namespace lightstring {
 
 // SetWindowPos itself changes nothing, and so repaints nothing, for a window already on top of
 // the top-most band at that place and size.
-void setWindowPos(WindowHandle handle, InsertAfter, int x, int y, int cx, int cy,
-                  WindowPosFlags flags) {
+void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFlags flags) {
   if (!handle.window) return;
   const UINT swpFlags =
       (flags.showWindow ? SWP_SHOWWINDOW : 0u) | (flags.noActivate ? SWP_NOACTIVATE : 0u);

@@ -85,7 +85,7 @@ class PlacingForm : public Form {
 
  protected:
   void Form_Paint() override {
-    setWindowPos(hWnd(), InsertAfter::TopMost, kPlace.x, kPlace.y, kPlace.width, kPlace.height,
+    setWindowPos(hWnd(), kPlace.x, kPlace.y, kPlace.width, kPlace.height,
                  {.showWindow = true, .noActivate = true});
   }
 };

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "platform/HandlerReport.h"
-#include "platform/RuntimeError.h"
+#include "runtime/HandlerReport.h"
+#include "runtime/RuntimeError.h"
 
 namespace lightstring {
 namespace {

@@ -8,7 +8,7 @@ namespace lightstring {
 
 // A run-time error of the forms runtime. Thrown by conversions, property accesses and the shape
 // builder; the runtime catches it around every handler it dispatches and reports it (see
-// HandlerDispatch.h), so the handler ends and the program goes on.
+// HandlerReport.h), so the handler ends and the program goes on.
 class RuntimeError : public std::runtime_error {
  public:
   // The numbers are the forms runtime's own.

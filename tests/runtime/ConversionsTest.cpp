@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Conversions.h"
-#include "platform/RuntimeError.h"
+#include "runtime/Conversions.h"
+#include "runtime/RuntimeError.h"
 
 namespace lightstring {
 namespace {
