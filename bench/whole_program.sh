@@ -8,7 +8,8 @@
 # Environment: RUNS (start-up runs per program, default 11), BLINK_SECONDS (default 60),
 # COMPARE_STARTUP (another build of the ornament, an earlier version say: its start-ups are taken
 # in turn with the other two, so that a before and after is measured in one run).
-# Needs Xvfb, openbox, xdotool, xdpyinfo and xprop (Debian: xvfb openbox xdotool x11-utils).
+# Needs Xvfb, openbox, xdotool, xdpyinfo, xprop and xmessage (Debian: xvfb openbox xdotool
+# x11-utils).
 #
 # The ornament starts blinking every 500 ms; the script moves its speed slider to the right end
 # and clicks "Apply" with xdotool, then checks on the screen that the frames change every 100 ms.
@@ -20,8 +21,6 @@ readonly INTERVAL_MS=100
 readonly RUNS=${RUNS:-11}
 readonly COMPARE_STARTUP=${COMPARE_STARTUP:-}
 readonly BLINK_SECONDS=${BLINK_SECONDS:-60}
-readonly FIRST_DISPLAY=150
-readonly LAST_DISPLAY=250
 readonly WAIT_MS=10000
 # A pixel of each program's first frame, in window coordinates, and its colour there: the
 # ornament's unlit picture has bulb 1's navy body at (16, 16); the baseline's frame A is red.
@@ -47,82 +46,33 @@ die() {
 for program in "$ORNAMENT" "$BASELINE" "$PROBE" "$SHAPE_BENCH" ${COMPARE_STARTUP:+"$COMPARE_STARTUP"}; do
   [[ -x $program ]] || die "$program is missing: build the dev preset with the bench targets"
 done
-for tool in Xvfb openbox xdotool xdpyinfo xprop; do
+for tool in Xvfb openbox xdotool xdpyinfo xprop xmessage; do
   command -v "$tool" >/dev/null || die "$tool is missing (Debian: xvfb openbox xdotool x11-utils)"
 done
 
-# Every process this script starts, in order; ended newest first, by PID only.
+source "$ROOT/scripts/private-display.sh"
+
+# The programs this script starts, in order; ended newest first, by PID only, before the X
+# sessions.
 STARTED=()
 WORKDIR=$(mktemp -d)
 
-is_running() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  [[ ${stat##*) } != Z* ]]
-}
-
-end_process() {
-  local pid=$1 i
-  is_running "$pid" || { wait "$pid" 2>/dev/null; return 0; }
-  kill -TERM "$pid" 2>/dev/null
-  for ((i = 0; i < 30; i++)); do
-    is_running "$pid" || break
-    sleep 0.1
-  done
-  is_running "$pid" && kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
-}
-
 cleanup() {
   local i
-  for ((i = ${#STARTED[@]} - 1; i >= 0; i--)); do end_process "${STARTED[i]}"; done
+  for ((i = ${#STARTED[@]} - 1; i >= 0; i--)); do
+    private_display_end_process "${STARTED[i]}"
+  done
+  private_display_stop
   rm -rf "$WORKDIR"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Waits, at most $1 tenths of a second, for the command after it to succeed.
-wait_for() {
-  local tenths=$1 i
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Starts Xvfb on the first free display from FIRST_DISPLAY on, and openbox on it. Sets
-# X_DISPLAY and X_PID. Xvfb writes its PID into the display's lock file: the proof that the
-# server answering is ours and not one that another session started in the same moment.
+# A private X server with openbox, kept until the end: sets X_DISPLAY and X_PID.
 start_x_session() {
-  local n pid home
-  for ((n = FIRST_DISPLAY; n <= LAST_DISPLAY; n++)); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset -br >"$WORKDIR/xvfb$n.log" 2>&1 &
-    pid=$!
-    STARTED+=("$pid")
-    if wait_for 100 xdpyinfo -display ":$n" && is_running "$pid" &&
-      [[ $(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null) == "$pid" ]]; then
-      break
-    fi
-    end_process "$pid"
-    pid=
-  done
-  [[ -n ${pid:-} ]] || die "no Xvfb came up on displays $FIRST_DISPLAY to $LAST_DISPLAY"
-  X_DISPLAY=":$n"
-  X_PID=$pid
-
-  # Its own configuration home, so that nothing of the user's openbox setup is read.
-  home="$WORKDIR/openbox$n"
-  mkdir -p "$home"
-  DISPLAY=$X_DISPLAY XDG_CONFIG_HOME=$home openbox --sm-disable >"$WORKDIR/openbox$n.log" 2>&1 &
-  STARTED+=("$!")
-  wait_for 100 sh -c "xprop -display $X_DISPLAY -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-    die "openbox did not take display $X_DISPLAY"
-  # openbox announces itself a moment before it manages new windows.
-  sleep 1
+  private_display_start --window-manager -- -noreset -br || die "no private X session"
+  X_DISPLAY=$PRIVATE_DISPLAY
+  X_PID=$PRIVATE_DISPLAY_SERVER_PID
 }
 
 # utime and stime in clock ticks: the 12th and 13th fields of /proc/PID/stat after the command
@@ -227,14 +177,14 @@ DISPLAY=$X_A "$PROBE" wait "$LAUNCHED" "$WAIT_MS" $ORNAMENT_PROBE >/dev/null || 
 sleep 1
 RSS_ORNAMENT=$(memory_kib "$LAUNCHED" Rss)
 PSS_ORNAMENT=$(memory_kib "$LAUNCHED" Pss)
-end_process "$LAUNCHED"
+private_display_end_process "$LAUNCHED"
 launch "$X_A" "$BASELINE" "$INTERVAL_MS"
 # shellcheck disable=SC2086
 DISPLAY=$X_A "$PROBE" wait "$LAUNCHED" "$WAIT_MS" $BASELINE_PROBE >/dev/null || die "the baseline did not start"
 sleep 1
 RSS_BASELINE=$(memory_kib "$LAUNCHED" Rss)
 PSS_BASELINE=$(memory_kib "$LAUNCHED" Pss)
-end_process "$LAUNCHED"
+private_display_end_process "$LAUNCHED"
 
 # --- Blinking: both programs at 100 ms, each on its own server, over the same seconds.
 echo "Blinking for ${BLINK_SECONDS} s..." >&2
@@ -275,8 +225,8 @@ snapshot() {
 snapshot "$WORKDIR/before"
 sleep "$BLINK_SECONDS"
 snapshot "$WORKDIR/after"
-is_running "$OPID" || die "the ornament ended while blinking"
-is_running "$BPID" || die "the baseline ended while blinking"
+private_display_running "$OPID" || die "the ornament ended while blinking"
+private_display_running "$BPID" || die "the baseline ended while blinking"
 
 delta() {
   awk -v key="$1" 'FNR == NR { before[$1] = $2; next } $1 == key { printf "%.0f\n", $2 - before[key] }' \

@@ -5,37 +5,42 @@ set -euo pipefail
 program=$1
 out=$2
 mkdir -p "$out"
+source "$(dirname "$0")/private-display.sh"
 
-display=
-for n in $(seq 70 120); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
+# Seconds the program may take to show its window.
+readonly kWindowTimeout=20
 
-pids=()
 # A session of its own: a machine without a display has no runtime directory either.
 runtime=$(mktemp -d)
+program_pid=
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -n "$program_pid" ] && private_display_end_process "$program_pid"
+  private_display_stop
   rm -rf "$runtime"
 }
 trap cleanup EXIT
 export XDG_RUNTIME_DIR=$runtime
 
-Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+private_display_start --window-manager --size 1280x720
+export DISPLAY=$PRIVATE_DISPLAY
 # After the window manager: it paints the root when it starts.
 xsetroot -solid '#3a6ea5'
 
 "$program" &
-pids+=($!)
+program_pid=$!
+# The window manager lists every window it manages; the program's is the first.
+shown=0
+for ((tenth = 0; tenth < kWindowTimeout * 10; tenth++)); do
+  if ! kill -0 "$program_pid" 2>/dev/null; then
+    echo "$program ended before it showed a window" >&2
+    exit 1
+  fi
+  if xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; then shown=1; break; fi
+  sleep 0.1
+done
+[ "$shown" -eq 1 ] || { echo "$program showed no window within $kWindowTimeout s" >&2; exit 1; }
+
+# One screenshot a second: the lights change in between.
 for second in 1 2 3; do
   sleep 1
   import -window root "$out/desktop-$second.png"

@@ -6,12 +6,12 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/private-display.sh
 
 LIGHTSTRING_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 icoutils googletest xvfb openbox)
 # Bounds, in seconds, for the steps that have no bound of their own.
 readonly kWinebootTimeout=300
 readonly kWineserverTimeout=60
-readonly kXStartTimeout=10
 
 # The Wine prefix of the windows preset: one for the build's tools, the tests and the program.
 export WINEPREFIX="$PWD/build/windows/wine"
@@ -62,40 +62,8 @@ wait_for_wineserver() {
   timeout "$kWineserverTimeout" wineserver --wait 2>/dev/null || true
 }
 
-# A private X server for the unit tests that make windows; its pid in xvfb_pid. The caller's own
-# DISPLAY comes back when it stops.
-xvfb_pid=""
-caller_display=${DISPLAY-}
-stop_xvfb() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  fi
-  if [ -n "$caller_display" ]; then export DISPLAY=$caller_display; else unset DISPLAY; fi
-}
-trap stop_xvfb EXIT
-
-start_xvfb() {
-  local display
-  for display in $(seq 150 249); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local waited=0
-    while [ ! -e "/tmp/.X11-unix/X$display" ] && [ "$waited" -lt $((kXStartTimeout * 10)) ]; do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-      export DISPLAY=":$display"
-      return 0
-    fi
-    stop_xvfb  # another server took the display meanwhile: try the next
-  done
-  return 1
-}
+# The unit tests that make windows run on a private X server, stopped when they are done.
+trap private_display_stop EXIT
 
 note "Packages"
 lightstring_install_packages "${LIGHTSTRING_BUILD_PACKAGES[@]}" "${LIGHTSTRING_E2E_PACKAGES[@]}" \
@@ -120,14 +88,14 @@ record check "system DLLs only" $?
 note "Unit tests under Wine (ctest in build/windows)"
 wait_for_wineserver
 unit_log=build/windows/ctest-windows.log
-if start_xvfb; then
-  ctest --preset windows -j "$(nproc)" 2>&1 | tee "$unit_log"
+if private_display_start 2>"$unit_log"; then
+  DISPLAY=$PRIVATE_DISPLAY ctest --preset windows -j "$(nproc)" 2>&1 | tee "$unit_log"
   status=${PIPESTATUS[0]}
 else
-  echo "no X server could be started for the unit tests" | tee "$unit_log"
+  cat "$unit_log" >&2
   status=1
 fi
-stop_xvfb
+private_display_stop
 wait_for_wineserver
 record ctest "unit tests (wine)" "$status" "$unit_log"
 
