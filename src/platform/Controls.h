@@ -70,7 +70,6 @@ class Slider : public Control {
  public:
   Slider(ControlParent& parent, const ControlDesign& design, const SliderSettings& settings);
   std::int32_t value() const;
-  void setValue(std::int32_t value);
   // The handler of the Change event, raised after every change of position.
   void onChange(std::string handlerName, std::function<void()> handler);
 };

@@ -9,7 +9,6 @@
 
 #include "ControlWindows.h"
 #include "NativeTypes.h"
-#include "runtime/HandlerReport.h"
 
 namespace lightstring {
 namespace {
@@ -74,16 +73,6 @@ Slider::Slider(ControlParent& parent, const ControlDesign& design, const SliderS
 
 std::int32_t Slider::value() const {
   return static_cast<std::int32_t>(SendMessageW(native_->hwnd, TBM_GETPOS, 0, 0));
-}
-
-// The trackbar does not notify a position set by the program; the Change event is raised here
-// instead, as after every other change of position.
-void Slider::setValue(std::int32_t value) {
-  SendMessageW(native_->hwnd, TBM_SETPOS, TRUE, value);
-  const std::int32_t position = this->value();
-  if (position == native_->lastValue) return;
-  native_->lastValue = position;
-  if (native_->handler) runHandler(native_->handlerName, native_->handler);
 }
 
 void Slider::onChange(std::string handlerName, std::function<void()> handler) {
