@@ -31,14 +31,14 @@ class Form : public ControlParent {
   void setPicture(const Picture& picture);
   const Picture& picture() const { return picture_; }
 
-  WindowHandle hWnd() const;
+  WindowHandle hWnd() const { return {window_.get()}; }
   const std::string& name() const { return design_.name; }
 
   // The window system closes the form: Unload is raised and the form is no longer loaded.
   void unload();
 
   Form& form() override { return *this; }
-  NativeContainer& nativeContainer() override;
+  NativeContainer& nativeContainer() override { return *container_; }
 
   // Events. The runtime calls these through runHandler; handlers override the virtual ones.
   void raiseLoad();

@@ -36,10 +36,6 @@ void Form::setPicture(const Picture& picture) {
   window_->showPicture(changed);
 }
 
-WindowHandle Form::hWnd() const { return {window_.get()}; }
-
-NativeContainer& Form::nativeContainer() { return *container_; }
-
 void Form::unload() {
   if (!loaded_) return;
   raiseUnload();

@@ -42,10 +42,6 @@ void Form::setPicture(const Picture& picture) {
   InvalidateRect(window_->hwnd(), &changed, FALSE);
 }
 
-WindowHandle Form::hWnd() const { return {window_.get()}; }
-
-NativeContainer& Form::nativeContainer() { return *container_; }
-
 void Form::unload() {
   if (!loaded_) return;
   raiseUnload();
