@@ -32,6 +32,10 @@ readonly BASELINE_PROBE="16 16 C03030"
 readonly SLIDER_RIGHT_END="95 38"
 readonly APPLY_BUTTON="60 92"
 
+# Both programs without a session bus: neither autolaunches one (dbus-x11) nor talks to the
+# desktop's, so that their start-ups compare on the same footing and leave nothing running.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${1:-$ROOT/build/dev}
 ORNAMENT=$BUILD/lightstring
