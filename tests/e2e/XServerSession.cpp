@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "SessionBus.h"
 #include "TemporaryDirectory.h"
 #include "Wait.h"
 #include "WindowObserver.h"
@@ -294,7 +295,8 @@ ChildProcess XServerSession::launchProgram(const std::string& program,
                                            const EnvironmentChanges& extraEnvironment) const {
   EnvironmentChanges environment{{"DISPLAY", displayName()},
                                  {"WAYLAND_DISPLAY", std::nullopt},
-                                 {"QT_QPA_PLATFORM", std::nullopt}};
+                                 {"QT_QPA_PLATFORM", std::nullopt},
+                                 {"DBUS_SESSION_BUS_ADDRESS", kNoSessionBus}};
   for (const auto& [name, value] : extraEnvironment) environment[name] = value;
   return ChildProcess::launch(program, args, environment);
 }
