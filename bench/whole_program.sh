@@ -4,7 +4,7 @@
 # (program CPU, voluntary context switches of all threads, X server CPU) and resident memory.
 # Prints a Markdown table of medians and ratios taken in this one run.
 #
-# Usage: bench/whole_program.sh [BUILD_DIR]      (default: build/dev of this checkout)
+# Usage: bench/whole_program.sh [BUILD_DIR]      (default: build/bench of this checkout)
 # Environment: RUNS (start-up runs per program, default 11), BLINK_SECONDS (default 60),
 # COMPARE_STARTUP (another build of the ornament, an earlier version say: its start-ups are taken
 # in turn with the other two, so that a before and after is measured in one run).
@@ -31,8 +31,12 @@ readonly BASELINE_PROBE="16 16 C03030"
 readonly SLIDER_RIGHT_END="95 38"
 readonly APPLY_BUTTON="60 92"
 
+# Both programs without a session bus: neither autolaunches one (dbus-x11) nor talks to the
+# desktop's, so that their start-ups compare on the same footing and leave nothing running.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${1:-$ROOT/build/dev}
+BUILD=${1:-$ROOT/build/bench}
 ORNAMENT=$BUILD/lightstring
 BASELINE=$BUILD/bench/baseline/lightstring_baseline
 PROBE=$BUILD/bench/bench_probe

@@ -1,14 +1,34 @@
 # Installs the Debian packages that building, running and testing lightstring need, when missing.
-# Sourced by ./run and ./test; apt-get update runs once, and only when something is missing.
+# Sourced by ./run, ./test and the other commands. Each preset's command installs the packages of
+# everything that preset configures, so that no build needs a package another command installed.
+# apt-get update runs once, and only when something is missing.
 
+# The program alone: what the dev preset configures, and the font its options window shows.
 LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
-  libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+  libfontconfig-dev fonts-dejavu-core)
+# Running it headless: a private X server, a window manager, the screenshots.
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
-LIGHTSTRING_E2E_PACKAGES=(libx11-dev libxext-dev libxtst-dev x11-utils weston qt6-wayland)
-# The reliability suites: X resources of a client, a compositing manager, a system-call tracer.
-LIGHTSTRING_RELIABILITY_PACKAGES=(libxres-dev xcompmgr strace)
-# Validating the desktop files, building the Debian package, compiling the Windows resources.
-LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev file)
+# The benchmarks: Google Benchmark, the probe's X11 and SHAPE, and whole_program.sh's tools.
+LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool)
+# The tests' build (GoogleTest, the harness's X11 extensions) and the end-to-end suites' tools.
+LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev
+  libxres-dev x11-utils weston qt6-wayland)
+# The reliability suites: a compositing manager, a system-call tracer, a session bus of their own
+# and the autolaunching one of desktops (dbus-x11).
+LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr strace dbus-daemon dbus-x11)
+# Validating the desktop files, building and checking the Debian package and the manual page,
+# compiling the Windows resources.
+LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev
+  file lintian man-db)
+
+# By preset: dev (./run), bench (scripts/bench.sh), test (./test).
+LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")
+LIGHTSTRING_BENCH_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
+  "${LIGHTSTRING_BENCH_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_PACKAGES[@]}")
+LIGHTSTRING_TEST_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
+  "${LIGHTSTRING_BENCH_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_PACKAGES[@]}"
+  "${LIGHTSTRING_E2E_PACKAGES[@]}" "${LIGHTSTRING_RELIABILITY_PACKAGES[@]}"
+  "${LIGHTSTRING_PACKAGING_PACKAGES[@]}")
 
 lightstring_missing_packages() {
   local package
@@ -21,12 +41,13 @@ lightstring_missing_packages() {
 
 lightstring_install_packages() {
   local missing
-  mapfile -t missing < <(lightstring_missing_packages "$@")
+  mapfile -t missing < <(lightstring_missing_packages "$@" | sort -u)
   [ "${#missing[@]}" -eq 0 ] && return 0
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-    "${missing[@]}"
+  # Another apt may hold the lock for a while: wait for it rather than fail.
+  local apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update -q
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
 }

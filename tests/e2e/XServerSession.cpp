@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "SessionBus.h"
 #include "TemporaryDirectory.h"
 #include "Wait.h"
 #include "WindowObserver.h"
@@ -225,15 +226,19 @@ void XServerSession::waitForWindowManager(bool running) {
 void XServerSession::startWindowManager() {
   if (windowManager_ && windowManager_->isRunning()) return;
   const auto config = writeWindowManagerConfig();
-  // Its own configuration home, so nothing of the user's openbox setup is read. The cache home
-  // stays: without fontconfig's cache openbox spends seconds on its fonts before managing windows.
+  // Its own configuration home, so nothing of the user's openbox setup is read, and its own cache
+  // home, where it writes its log (openbox/openbox.log), so that nothing is written into $HOME.
+  // Its fonts come from fontconfig's system cache, which the cache home does not hold.
   const auto home = directory_->path() / "openbox-home";
+  const auto cache = directory_->path() / "openbox-cache";
   std::filesystem::create_directories(home);
+  std::filesystem::create_directories(cache);
   windowManager_ = std::make_unique<ChildProcess>(
       ChildProcess::launch(kOpenboxProgram, {"--sm-disable", "--config-file", config.string()},
                            {{"DISPLAY", displayName()},
                             {"WAYLAND_DISPLAY", std::nullopt},
-                            {"XDG_CONFIG_HOME", home.string()}}));
+                            {"XDG_CONFIG_HOME", home.string()},
+                            {"XDG_CACHE_HOME", cache.string()}}));
   const bool up = waitUntil([&] { return hasWindowManager() || !windowManager_->isRunning(); },
                             options_.startTimeout);
   if (!up || !windowManager_->isRunning() || !windowManagerManagesWindows()) {
@@ -294,7 +299,8 @@ ChildProcess XServerSession::launchProgram(const std::string& program,
                                            const EnvironmentChanges& extraEnvironment) const {
   EnvironmentChanges environment{{"DISPLAY", displayName()},
                                  {"WAYLAND_DISPLAY", std::nullopt},
-                                 {"QT_QPA_PLATFORM", std::nullopt}};
+                                 {"QT_QPA_PLATFORM", std::nullopt},
+                                 {"DBUS_SESSION_BUS_ADDRESS", kNoSessionBus}};
   for (const auto& [name, value] : extraEnvironment) environment[name] = value;
   return ChildProcess::launch(program, args, environment);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder into a temporary folder and checks its fields,
-# its dependencies and its files. Usage: check_debian_package.sh CPACK BUILD_DIR VERSION APPSTREAM_ID
+# its dependencies and its files, and that lintian finds no error and no warning in it.
+# Usage: check_debian_package.sh CPACK BUILD_DIR VERSION APPSTREAM_ID
 set -euo pipefail
 cpack_command=$1 build_dir=$2 version=$3 appstream_id=$4
 
@@ -11,6 +12,7 @@ fail() {
 for tool in dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || fail "$tool is missing (Debian package dpkg-dev)"
 done
+command -v lintian >/dev/null || fail "lintian is missing (Debian package lintian)"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -39,7 +41,16 @@ for entry in "-rwxr-xr-x ./usr/bin/lightstring" \
   "-rw-r--r-- ./usr/share/applications/lightstring.desktop" \
   "-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/lightstring.png" \
   "-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/lightstring.png" \
-  "-rw-r--r-- ./usr/share/metainfo/$appstream_id.metainfo.xml"; do
+  "-rw-r--r-- ./usr/share/metainfo/$appstream_id.metainfo.xml" \
+  "-rw-r--r-- ./usr/share/man/man1/lightstring.1.gz" \
+  "-rw-r--r-- ./usr/share/doc/lightstring/copyright" \
+  "-rw-r--r-- ./usr/share/doc/lightstring/changelog.gz"; do
   grep -qxF -- "$entry" <<<"$contents" || fail "the package lacks $entry"
 done
-echo "$(basename "$package"): Depends: $depends"
+
+# Debian's own judgement of the package: any error or warning fails (the notes of level "info"
+# and below are left to the reader).
+lintian_report=$(lintian --fail-on error,warning "$package" 2>"$scratch/lintian.log") ||
+  { cat "$scratch/lintian.log" >&2; fail "lintian found errors or warnings:"$'\n'"$lintian_report"; }
+[ -z "$(grep -E '^[EW]: ' <<<"$lintian_report")" ] || fail "lintian reports:"$'\n'"$lintian_report"
+echo "$(basename "$package"): Depends: $depends; lintian: no error, no warning"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the desktop files there with Debian's own
-# validators. Usage: check_install.sh CMAKE BUILD_DIR APPSTREAM_ID RELEASE_VERSION
+# validators, and the manual page with man.
+# Usage: check_install.sh CMAKE BUILD_DIR APPSTREAM_ID RELEASE_VERSION
 set -euo pipefail
 cmake_command=$1 build_dir=$2 appstream_id=$3 release_version=$4
 
@@ -8,8 +9,9 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in desktop-file-validate appstreamcli file; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages desktop-file-utils, appstream, file)"
+for tool in desktop-file-validate appstreamcli file man; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is missing (Debian packages desktop-file-utils, appstream, file, man-db)"
 done
 
 scratch=$(mktemp -d)
@@ -22,7 +24,8 @@ desktop_file=$prefix/share/applications/lightstring.desktop
 metainfo_file=$prefix/share/metainfo/$appstream_id.metainfo.xml
 for path in bin/lightstring share/applications/lightstring.desktop \
   share/icons/hicolor/16x16/apps/lightstring.png share/icons/hicolor/32x32/apps/lightstring.png \
-  "share/metainfo/$appstream_id.metainfo.xml"; do
+  "share/metainfo/$appstream_id.metainfo.xml" share/man/man1/lightstring.1.gz \
+  share/doc/lightstring/copyright share/doc/lightstring/changelog.gz; do
   [ -f "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -x "$prefix/bin/lightstring" ] || fail "bin/lightstring is not executable"
@@ -46,6 +49,14 @@ desktop-file-validate "$desktop_file" || fail "desktop-file-validate found error
 appstreamcli validate --no-net "$metainfo_file" || fail "appstreamcli validate found problems"
 # The tree check also follows the metadata's launchable to the desktop entry beside it.
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree found problems"
+
+# The manual page renders without a warning from man or groff, and names the program.
+man_page=$prefix/share/man/man1/lightstring.1.gz
+rendered=$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$man_page" 2>"$scratch/man.log") ||
+  { cat "$scratch/man.log" >&2; fail "man -l could not render the manual page"; }
+[ ! -s "$scratch/man.log" ] || { cat "$scratch/man.log" >&2; fail "man -l warned about the manual page"; }
+grep -q "^NAME" <<<"$rendered" && grep -q "lightstring - " <<<"$rendered" ||
+  fail "the rendered manual page has no NAME line for lightstring"
 
 grep -q "<release version=\"$release_version\"" "$metainfo_file" ||
   fail "the metadata has no release $release_version, the project's version"

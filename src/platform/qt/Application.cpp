@@ -14,6 +14,7 @@
 
 #include "DisplayCheck.h"
 #include "FontConfigWarmUp.h"
+#include "SessionBus.h"
 
 namespace lightstring {
 namespace {
@@ -68,6 +69,7 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
                  "lightstring: on Wayland the lights may not stay at the top-left corner or above "
                  "other windows; unset QT_QPA_PLATFORM to run through XWayland\n");
   }
+  refuseSessionBusAutolaunch();
   native_->fontConfig.emplace();
   qtHandler = qInstallMessageHandler(reportQtMessage);
   QApplication::setApplicationName(kApplicationName);

@@ -18,6 +18,7 @@
 #include "platform/qt/FormWindow.h"
 #include "ClientResources.h"
 #include "ScreenImage.h"
+#include "SessionBus.h"
 #include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
@@ -218,6 +219,7 @@ int main(int argc, char** argv) {
   lightstring::e2e::XServerSession session;
   qputenv("DISPLAY", QByteArray::fromStdString(session.displayName()));
   qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", lightstring::e2e::kNoSessionBus);
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

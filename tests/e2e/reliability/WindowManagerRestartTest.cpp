@@ -25,12 +25,13 @@ class WindowManagerRestartTest : public testing::Test {
     ASSERT_TRUE(program->waitForPlacement(kSettle));
   }
 
-  // `openbox --replace` with its own (empty) configuration home: it takes the screen from the
-  // running one, which then ends.
+  // `openbox --replace` with its own (empty) configuration home, and cache home for its log: it
+  // takes the screen from the running one, which then ends.
   void replaceWindowManager() {
     const Window before = program->observer.windowManagerCheck().value_or(None);
     replacement = std::make_unique<ChildProcess>(session.launchProgram(
-        "openbox", {"--replace", "--sm-disable"}, {{"XDG_CONFIG_HOME", home.path().string()}}));
+        "openbox", {"--replace", "--sm-disable"},
+        {{"XDG_CONFIG_HOME", home.path().string()}, {"XDG_CACHE_HOME", home.path().string()}}));
     ASSERT_TRUE(waitUntil(
         [&] {
           const auto check = program->observer.windowManagerCheck();

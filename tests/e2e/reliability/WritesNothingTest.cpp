@@ -1,13 +1,16 @@
 // The program writes nothing: traced with strace through a whole run (start, blinking, a speed
-// applied, both windows closed), it creates, changes, removes or opens for writing no file.
+// applied, both windows closed), it creates, changes, removes or opens for writing no file, and
+// leaves no process behind; with the session bus that the environment gives, and with none.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "OptionsWindowInput.h"
 #include "ProgramEnvironment.h"
+#include "SessionBusProcesses.h"
 #include "StraceLog.h"
 #include "TemporaryDirectory.h"
 #include "Wait.h"
@@ -86,22 +89,98 @@ TEST(StraceLogTest, FindsTheCallsThatWriteAndOnlyThose) {
   EXPECT_EQ(relative[0].result, "0");
 }
 
-TEST(WritesNothingTest, UnderStraceAWholeRunWritesNoFile) {
-  if (std::string(LIGHTSTRING_STRACE).ends_with("NOTFOUND")) {
-    FAIL() << "strace is not installed (Debian package strace)";
+// How the program finds a session bus: an address it is given, the standard socket of the
+// runtime directory, or none at all on a machine where libdbus could autolaunch one (dbus-x11).
+enum class GivenBus { Address, RuntimeDirectorySocket, NotAtAll };
+
+struct BusCase {
+  const char* name;
+  GivenBus bus;
+  friend void PrintTo(const BusCase& busCase, std::ostream* out) { *out << busCase.name; }
+};
+
+bool isInstalled(const std::string& program) { return !program.ends_with("NOTFOUND"); }
+
+// A private session bus for one run, listening at `socket`; ended with the test.
+ChildProcess startSessionBus(const std::filesystem::path& socket,
+                             const std::filesystem::path& runtimeDirectory) {
+  ChildProcess daemon = ChildProcess::launch(
+      LIGHTSTRING_DBUS_DAEMON,
+      {"--session", "--nofork", "--print-address", "--address=unix:path=" + socket.string()},
+      {{"DISPLAY", std::nullopt},
+       {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+       {"XDG_RUNTIME_DIR", runtimeDirectory.string()}});
+  if (!waitUntil([&] { return daemon.standardOutput().find('\n') != std::string::npos; },
+                 std::chrono::seconds(10))) {
+    throw std::runtime_error("dbus-daemon printed no address: " + daemon.standardError());
   }
-  XServerSession session;
+  return daemon;
+}
+
+// The trace shows a connection made to `socket`: one that did not fail, whether its result is on
+// the same line or, when another thread's call came between, on a later one.
+bool connectsTo(const std::string& trace, const std::filesystem::path& socket) {
+  std::istringstream lines(trace);
+  const std::string address = "sun_path=\"" + socket.string() + "\"";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("connect(") != std::string::npos && line.find(address) != std::string::npos &&
+        line.find(" = -1 ") == std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class WritesNothingTest : public testing::TestWithParam<BusCase> {
+ protected:
+  // Whatever the run left on the display goes, by pid, even when a check stopped the test.
+  void TearDown() override {
+    for (const pid_t pid : sessionBusProcessesOn(session_.displayName())) kill(pid, SIGKILL);
+  }
+
+  XServerSession session_;
+};
+
+TEST_P(WritesNothingTest, UnderStraceAWholeRunWritesNoFileAndLeavesNoProcess) {
+  if (!isInstalled(LIGHTSTRING_STRACE)) FAIL() << "strace is not installed (Debian package strace)";
+  const GivenBus bus = GetParam().bus;
+  if (bus != GivenBus::NotAtAll && !isInstalled(LIGHTSTRING_DBUS_DAEMON)) {
+    FAIL() << "dbus-daemon is not installed (Debian package dbus-daemon)";
+  }
+  // Without dbus-launch libdbus cannot autolaunch, and the case would show nothing.
+  if (bus == GivenBus::NotAtAll && !isInstalled(LIGHTSTRING_DBUS_LAUNCH)) {
+    FAIL() << "dbus-launch is not installed (Debian package dbus-x11)";
+  }
   TemporaryDirectory traceDirectory("lightstring-strace");
+  TemporaryDirectory busDirectory("lightstring-bus");
   const std::filesystem::path log = traceDirectory.path() / "trace";
-  EnvironmentChanges environment = programEnvironment(session.temporaryDirectory());
+  const std::filesystem::path runtimeDirectory = session_.temporaryDirectory();
+  EnvironmentChanges environment = programEnvironment(runtimeDirectory);
   // The leak checker stops the world through ptrace, which strace holds already.
   environment["ASAN_OPTIONS"] = "detect_leaks=0";
-  ChildProcess tracer = session.launchProgram(
+  std::optional<ChildProcess> busDaemon;
+  std::filesystem::path busSocket;
+  switch (bus) {
+    case GivenBus::Address:
+      busSocket = busDirectory.path() / "session";
+      busDaemon.emplace(startSessionBus(busSocket, busDirectory.path()));
+      environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + busSocket.string();
+      break;
+    case GivenBus::RuntimeDirectorySocket:
+      busSocket = runtimeDirectory / "bus";
+      busDaemon.emplace(startSessionBus(busSocket, busDirectory.path()));
+      environment["DBUS_SESSION_BUS_ADDRESS"] = std::nullopt;
+      break;
+    case GivenBus::NotAtAll:
+      environment["DBUS_SESSION_BUS_ADDRESS"] = std::nullopt;
+      break;
+  }
+  ChildProcess tracer = session_.launchProgram(
       LIGHTSTRING_STRACE,
-      {"-f", "-y", "-e", "trace=%file,%desc", "-o", log.string(), LIGHTSTRING_PROGRAM},
+      {"-f", "-y", "-e", "trace=%file,%desc,%network", "-o", log.string(), LIGHTSTRING_PROGRAM},
       environment);
 
-  XConnection x(session.displayName());
+  XConnection x(session_.displayName());
   WindowObserver observer(x);
   WindowActions actions(x);
   InputDriver input(x);
@@ -121,9 +200,16 @@ TEST(WritesNothingTest, UnderStraceAWholeRunWritesNoFile) {
   actions.requestClose(*options);
   EXPECT_TRUE(observer.waitUntilGone(*options, std::chrono::seconds(5)));
   actions.requestClose(*strip);
+  // strace ends when the last process it follows does: one that the program left running keeps
+  // it going. The trace is read all the same, and shows what was written.
   const auto status = tracer.waitForExit(kExitTimeout);
-  ASSERT_TRUE(status) << "still running after both windows were closed";
-  EXPECT_TRUE(status->exitedWith(0)) << *status << "\n" << tracer.standardError();
+  if (!status) tracer.terminate();
+  EXPECT_TRUE(status) << "strace still ran " << kExitTimeout.count()
+                      << " s after both windows were closed\n"
+                      << tracer.standardError();
+  if (status) {
+    EXPECT_TRUE(status->exitedWith(0)) << *status << "\n" << tracer.standardError();
+  }
 
   const std::string trace = readFile(log);
   ASSERT_NE(trace.find("execve("), std::string::npos) << "no trace was written";
@@ -132,7 +218,26 @@ TEST(WritesNothingTest, UnderStraceAWholeRunWritesNoFile) {
   std::ostringstream report;
   for (const FileWrite& write : writes) report << "  " << write.line << "\n";
   EXPECT_TRUE(writes.empty()) << writes.size() << " calls that write:\n" << report.str();
+
+  const std::vector<pid_t> left = sessionBusProcessesOn(session_.displayName());
+  std::ostringstream leftReport;
+  for (const pid_t pid : left) leftReport << " " << pid;
+  EXPECT_TRUE(left.empty()) << "session-bus processes left running:" << leftReport.str();
+  if (bus == GivenBus::NotAtAll) {
+    EXPECT_EQ(trace.find("dbus-launch"), std::string::npos) << "a session bus was autolaunched";
+  } else {
+    EXPECT_TRUE(connectsTo(trace, busSocket)) << "the program never connected to " << busSocket;
+  }
 }
+
+std::string busCaseName(const testing::TestParamInfo<BusCase>& run) { return run.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(SessionBus, WritesNothingTest,
+                         testing::Values(BusCase{"GivenByAddress", GivenBus::Address},
+                                         BusCase{"RuntimeDirectorySocket",
+                                                 GivenBus::RuntimeDirectorySocket},
+                                         BusCase{"NoneWithAutolaunch", GivenBus::NotAtAll}),
+                         busCaseName);
 
 }  // namespace
 }  // namespace lightstring::e2e
