@@ -64,8 +64,9 @@ class ProgramWindows {
   std::optional<Rect> waitForActiveOptions(std::chrono::milliseconds timeout);
 };
 
-// Clicks the strip's cut-out between two bulbs, then a bulb: the first must reach `beneath`, a
-// window under the strip, and the second must not.
+// Clicks the strip's cut-out (below the drawing, between two bulbs, in a gap of the wire, right of
+// the picture), each of which must reach `beneath`, a window under the strip, and bulbs and the
+// wire, which must not.
 testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
                                                         TestWindow& beneath);
 
