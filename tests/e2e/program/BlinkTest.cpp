@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "BlinkReport.h"
 #include "RunningProgram.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -22,7 +23,7 @@ TEST(BlinkTest, UnlitThenStrictlyAlternatingFramesEvery500MillisecondsAndNoNewSh
   for (const FrameSpan& span : spans) {
     if (span.frame != Frame::Desktop || !shown.empty()) shown.push_back(span);
   }
-  ASSERT_GE(shown.size(), 6u);
+  ASSERT_GE(shown.size(), 6u) << BlinkReport::of(shown).frames;
   EXPECT_EQ(shown.front().frame, Frame::Unlit);
   for (std::size_t i = 1; i < shown.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
