@@ -76,24 +76,27 @@ stop_xvfb() {
 }
 trap stop_xvfb EXIT
 
+# Xvfb picks a free display itself and names it on -displayfd once it takes connections, so no
+# other server can be mistaken for ours.
 start_xvfb() {
-  local display
-  for display in $(seq 150 249); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local waited=0
-    while [ ! -e "/tmp/.X11-unix/X$display" ] && [ "$waited" -lt $((kXStartTimeout * 10)) ]; do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-      export DISPLAY=":$display"
-      return 0
-    fi
-    stop_xvfb  # another server took the display meanwhile: try the next
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  local waited=0
+  while ! grep -q '^[0-9][0-9]*$' "$number_file" && [ "$waited" -lt $((kXStartTimeout * 10)) ]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+    waited=$((waited + 1))
   done
+  local number
+  number=$(grep -m1 '^[0-9][0-9]*$' "$number_file")
+  rm -f "$number_file"
+  if [ -n "$number" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    export DISPLAY=":$number"
+    return 0
+  fi
+  stop_xvfb
   return 1
 }
 
