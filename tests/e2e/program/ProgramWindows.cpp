@@ -42,6 +42,17 @@ bool ProgramWindows::waitForPlacement(std::chrono::milliseconds timeout) {
 
 ScreenImage ProgramWindows::captureStrip() { return ScreenImage::capture(x, kDrawnArea); }
 
+bool ProgramWindows::waitForNextFrame(std::chrono::milliseconds timeout) {
+  const auto shown = [&] { return frames.classify(captureStrip(), session.desktopColour()); };
+  const Frame now = shown();
+  return waitUntil(
+      [&] {
+        const Frame frame = shown();
+        return frame != now && frame != Frame::Mixed;
+      },
+      timeout, kCaptureInterval);
+}
+
 std::vector<FrameSpan> ProgramWindows::watchFrames(std::chrono::milliseconds duration) {
   std::vector<FrameSpan> spans;
   const auto end = Clock::now() + duration;

@@ -59,6 +59,9 @@ class ProgramWindows {
   // seen in order with how long each stayed.
   std::vector<FrameSpan> watchFrames(std::chrono::milliseconds duration);
   ScreenImage captureStrip();
+  // Waits until the strip shows another picture than it does now: a blink, after which the
+  // program has gone round its event loop at least once more.
+  bool waitForNextFrame(std::chrono::milliseconds timeout);
   // Waits until the options window is the active window (input sent before may be lost), and
   // returns its client area in root coordinates; nothing when it does not become active in time.
   std::optional<Rect> waitForActiveOptions(std::chrono::milliseconds timeout);
