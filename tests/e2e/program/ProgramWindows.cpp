@@ -102,9 +102,9 @@ testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
       arrived = beneath.waitFor(hasPress, kClickReachesTimeout);
     } else {
       // Events reach the window beneath in the order the server makes them: once a later click
-      // on the cut-out has arrived, the first would have too. The window manager may swallow a
-      // click that follows one on the strip at once, so the later click is repeated until one
-      // arrives.
+      // on the cut-out has arrived, the first would have too. A click that follows one on the
+      // strip at once was seen to get lost on its way (a window manager's grab of the strip's
+      // click, it seems), so the later click is repeated until one arrives.
       const auto deadline = Clock::now() + kClickReachesTimeout;
       while (!arrived && Clock::now() < deadline) {
         program.input.click(kCutOutX, kCutOutY);
