@@ -149,10 +149,11 @@ private_display_start() {
   PRIVATE_DISPLAY_SERVER_PID=$pid
   ((window_manager)) || return 0
 
-  # Its own configuration home, so that nothing of the user's openbox setup is read.
+  # Its own configuration and cache homes: nothing of the user's openbox setup is read, and its
+  # log is not written into the home folder.
   mkdir -p "$dir/openbox"
-  DISPLAY=$PRIVATE_DISPLAY XDG_CONFIG_HOME="$dir/openbox" openbox --sm-disable \
-    >"$dir/openbox.log" 2>&1 &
+  DISPLAY=$PRIVATE_DISPLAY XDG_CONFIG_HOME="$dir/openbox" XDG_CACHE_HOME="$dir/openbox" \
+    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   _private_display_pids+=("$!")
   if ! _private_display_wait "$PRIVATE_DISPLAY_TIMEOUT" _private_display_wm_announced "$n"; then
     echo "private display: openbox did not take $PRIVATE_DISPLAY within" \

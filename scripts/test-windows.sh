@@ -16,8 +16,9 @@ readonly kWineserverTimeout=60
 # The Wine prefix of the windows preset: one for the build's tools, the tests and the program.
 export WINEPREFIX="$PWD/build/windows/wine"
 export WINEDEBUG=-all
-# A fresh prefix would otherwise offer to install Mono and Gecko.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# A fresh prefix would otherwise offer to install Mono and Gecko, and write menu entries and
+# file associations into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 summary=()
 failed=0

@@ -4,16 +4,31 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "LightStringAnchors.h"
 #include "assets/LightString.h"
 
 namespace lightstring {
 namespace {
+
+// The six colours as written out by hand, never the program's own constants: a wrong colour in the
+// program fails every count and pixel below.
+constexpr Rgb rgbOf(anchors::Colour colour) {
+  return {static_cast<std::uint8_t>(colour.red), static_cast<std::uint8_t>(colour.green),
+          static_cast<std::uint8_t>(colour.blue)};
+}
+constexpr Rgb kWhite = rgbOf(anchors::kWhite);
+constexpr Rgb kNavy = rgbOf(anchors::kNavy);
+constexpr Rgb kBlue = rgbOf(anchors::kBlue);
+constexpr Rgb kGreen = rgbOf(anchors::kGreen);
+constexpr Rgb kSilver = rgbOf(anchors::kSilver);
+constexpr Rgb kBrightGreen = rgbOf(anchors::kBrightGreen);
 
 constexpr int kPixelCount = kLightStringWidth * kLightStringHeight;
 constexpr int kEdgeBulb = 27;
@@ -59,7 +74,7 @@ const Pictures& pictures() {
   return drawn;
 }
 
-bool isWhite(const Bitmap& picture, int x, int y) { return picture.at(x, y) == kBackgroundWhite; }
+bool isWhite(const Bitmap& picture, int x, int y) { return picture.at(x, y) == kWhite; }
 
 int count(const Bitmap& picture, Rgb color) {
   int n = 0;
@@ -98,20 +113,30 @@ TEST(LightStringTest, EveryPictureHasTheColourCountsOfTheArtwork) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(c.picture.width(), 850);
     ASSERT_EQ(c.picture.height(), 36);
-    EXPECT_EQ(count(c.picture, kBackgroundWhite), c.white);
-    EXPECT_EQ(count(c.picture, kUnlitNavy), c.navy);
-    EXPECT_EQ(count(c.picture, kLitBlue), c.blue);
-    EXPECT_EQ(count(c.picture, kWireGreen), c.green);
-    EXPECT_EQ(count(c.picture, kHighlightSilver), c.silver);
-    EXPECT_EQ(count(c.picture, kSocketMarkGreen), c.markGreen);
+    EXPECT_EQ(count(c.picture, kWhite), c.white);
+    EXPECT_EQ(count(c.picture, kNavy), c.navy);
+    EXPECT_EQ(count(c.picture, kBlue), c.blue);
+    EXPECT_EQ(count(c.picture, kGreen), c.green);
+    EXPECT_EQ(count(c.picture, kSilver), c.silver);
+    EXPECT_EQ(count(c.picture, kBrightGreen), c.markGreen);
     // The six counts use up every pixel, so no seventh colour occurs.
     EXPECT_EQ(c.white + c.navy + c.blue + c.green + c.silver + c.markGreen, kPixelCount);
   }
 }
 
+TEST(LightStringTest, LiteralPixelsHaveTheirColoursInEveryPicture) {
+  for (const anchors::Pixel& pixel : anchors::kPixels) {
+    SCOPED_TRACE(pixel.what);
+    EXPECT_EQ(pictures().unlit.at(pixel.x, pixel.y), rgbOf(pixel.unlit));
+    EXPECT_EQ(pictures().a.at(pixel.x, pixel.y), rgbOf(pixel.frameA));
+    EXPECT_EQ(pictures().b.at(pixel.x, pixel.y), rgbOf(pixel.frameB));
+    EXPECT_EQ(pictures().unlitAgain.at(pixel.x, pixel.y), rgbOf(pixel.unlit));
+  }
+}
+
 TEST(LightStringTest, AllPicturesShareOneOutline) {
   const Bitmap* const others[] = {&pictures().a, &pictures().b, &pictures().unlitAgain};
-  EXPECT_EQ(kPixelCount - count(pictures().unlit, kBackgroundWhite), 6236);
+  EXPECT_EQ(kPixelCount - count(pictures().unlit, kWhite), 6236);
   for (const Bitmap* other : others) {
     for (int y = 0; y < kLightStringHeight; ++y) {
       for (int x = 0; x < kLightStringWidth; ++x) {
@@ -139,8 +164,8 @@ TEST(LightStringTest, FramesLightOnlyTheBodiesOfTheirBulbs) {
       for (int x = 0; x < kLightStringWidth; ++x) {
         if (c.frame.at(x, y) == pictures().unlit.at(x, y)) continue;
         ++changed;
-        EXPECT_EQ(pictures().unlit.at(x, y), kUnlitNavy) << x << ", " << y;
-        EXPECT_EQ(c.frame.at(x, y), kLitBlue) << x << ", " << y;
+        EXPECT_EQ(pictures().unlit.at(x, y), kNavy) << x << ", " << y;
+        EXPECT_EQ(c.frame.at(x, y), kBlue) << x << ", " << y;
         ++changedPerBulb[static_cast<std::size_t>(bulbAt(x, y))];
       }
     }
@@ -168,9 +193,9 @@ TEST(LightStringTest, LightingTheEdgeBulbTurnsItsVisibleBodyBlue) {
   LitBulbs edge;
   edge.set(kEdgeBulb - 1);
   const Bitmap lit = drawLightString(edge);
-  EXPECT_EQ(count(lit, kLitBlue), 16);
-  EXPECT_EQ(lit.at(848, 12), kLitBlue);
-  EXPECT_EQ(lit.at(849, 15), kHighlightSilver);
+  EXPECT_EQ(count(lit, kBlue), 16);
+  EXPECT_EQ(lit.at(848, 12), kBlue);
+  EXPECT_EQ(lit.at(849, 15), kSilver);
 }
 
 TEST(LightStringTest, EdgeBulbShowsNineteenPixelsAndStaysNavy) {
@@ -186,9 +211,9 @@ TEST(LightStringTest, EdgeBulbShowsNineteenPixelsAndStaysNavy) {
     for (int y = topOf(kEdgeBulb); y < kLightStringHeight; ++y) {
       for (int x = leftOf(kEdgeBulb); x < kLightStringWidth; ++x) {
         const Rgb pixel = c.picture.at(x, y);
-        navy += pixel == kUnlitNavy ? 1 : 0;
-        silver += pixel == kHighlightSilver ? 1 : 0;
-        other += pixel != kUnlitNavy && pixel != kHighlightSilver && pixel != kBackgroundWhite;
+        navy += pixel == kNavy ? 1 : 0;
+        silver += pixel == kSilver ? 1 : 0;
+        other += pixel != kNavy && pixel != kSilver && pixel != kWhite;
       }
     }
     EXPECT_EQ(navy, 16);
@@ -196,7 +221,7 @@ TEST(LightStringTest, EdgeBulbShowsNineteenPixelsAndStaysNavy) {
     EXPECT_EQ(other, 0);
     // 13 whole bulbs left unlit, and the edge bulb's visible part.
     if (&c.picture != &pictures().unlit) {
-      EXPECT_EQ(count(c.picture, kUnlitNavy), 13 * kBodyPixels + 16);
+      EXPECT_EQ(count(c.picture, kNavy), 13 * kBodyPixels + 16);
     }
   }
 }
@@ -210,13 +235,13 @@ TEST(LightStringTest, SocketsAndWireShareTheGreenAsDrawn) {
     for (int x = 0; x < kLightStringWidth; ++x) {
       const Rgb pixel = picture.at(x, y);
       const auto socket = static_cast<std::size_t>(socketAt(x, y));
-      if (pixel == kWireGreen) {
+      if (pixel == kGreen) {
         if (socket == 0) {
           ++wire;
         } else {
           ++socketGreen[socket];
         }
-      } else if (pixel == kSocketMarkGreen) {
+      } else if (pixel == kBrightGreen) {
         EXPECT_NE(socket, 0u) << "socket mark outside the sockets at " << x << ", " << y;
         ++marks[socket];
       }
@@ -252,8 +277,8 @@ TEST(LightStringTest, EmptyRowsAndColumnsAreWhiteThroughout) {
       }
     }
   }
-  EXPECT_EQ(pictures().unlit.at(0, 0), kWireGreen);
-  EXPECT_EQ(pictures().unlit.at(0, 1), kWireGreen);
+  EXPECT_EQ(pictures().unlit.at(0, 0), kGreen);
+  EXPECT_EQ(pictures().unlit.at(0, 1), kGreen);
 }
 
 TEST(LightStringTest, OutlineMatchesItsDrawingAtTheTrickySpots) {
@@ -351,9 +376,9 @@ TEST(LightStringTest, FirstBulbIsDrawnPixelForPixel) {
     const Bitmap& picture;
     Rgb body;
   } cases[] = {
-      {"unlit", pictures().unlit, kUnlitNavy},
-      {"lit in frame A", pictures().a, kLitBlue},
-      {"unlit in frame B", pictures().b, kUnlitNavy},
+      {"unlit", pictures().unlit, kNavy},
+      {"lit in frame A", pictures().a, kBlue},
+      {"unlit in frame B", pictures().b, kNavy},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -362,12 +387,12 @@ TEST(LightStringTest, FirstBulbIsDrawnPixelForPixel) {
       std::string row;
       for (int x = 0; x < static_cast<int>(kFirstBulb.front().size()); ++x) {
         const Rgb pixel = c.picture.at(x, y);
-        row += pixel == kBackgroundWhite   ? '.'
-               : pixel == kWireGreen       ? 'g'
-               : pixel == kSocketMarkGreen ? 'm'
-               : pixel == kHighlightSilver ? 's'
-               : pixel == c.body           ? 'o'
-                                           : '?';
+        row += pixel == kWhite         ? '.'
+               : pixel == kGreen       ? 'g'
+               : pixel == kBrightGreen ? 'm'
+               : pixel == kSilver      ? 's'
+               : pixel == c.body       ? 'o'
+                                       : '?';
       }
       drawn.push_back(row);
     }
@@ -396,11 +421,11 @@ TEST(LightStringTest, EveryBulbHangsAtItsAnchor) {
     EXPECT_EQ(pixels, kBulbPixels) << "of " << inside;
     // The rounded top row starts two columns in and the point ends on row T + 17.
     EXPECT_TRUE(isWhite(picture, left + 1, top));
-    EXPECT_EQ(picture.at(left + 2, top), kUnlitNavy);
-    EXPECT_EQ(picture.at(left + 4, top + 17), kUnlitNavy);
+    EXPECT_EQ(picture.at(left + 2, top), kNavy);
+    EXPECT_EQ(picture.at(left + 4, top + 17), kNavy);
     EXPECT_TRUE(isWhite(picture, left + 4, top + 18));
     // The socket's bottom row touches the bulb's top row.
-    EXPECT_EQ(picture.at(left + 2, top - 1), kWireGreen);
+    EXPECT_EQ(picture.at(left + 2, top - 1), kGreen);
   }
 }
 

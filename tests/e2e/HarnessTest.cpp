@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "ChildProcess.h"
@@ -168,8 +169,16 @@ TEST(XServerSessionTest, TakesAFreeDisplayRetriesATakenOneAndLeavesNothingBehind
   EXPECT_TRUE(processGone(windowManagerPid));
   EXPECT_TRUE(processGone(secondServerPid));
   EXPECT_FALSE(std::filesystem::exists(directory));
-  for (int n : {number, secondNumber}) {
-    EXPECT_FALSE(std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) << n;
+  // A test running beside this one may take a freed number at once: only a lock that still
+  // names one of our servers is left over.
+  const struct {
+    int number;
+    pid_t server;
+  } locks[] = {{number, serverPid}, {secondNumber, secondServerPid}};
+  for (const auto& lock : locks) {
+    std::ifstream file("/tmp/.X" + std::to_string(lock.number) + "-lock");
+    long owner = 0;
+    EXPECT_FALSE(file && (file >> owner) && owner == lock.server) << lock.number;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "options/frmOptions.h"
 #include "platform/DefaultInstance.h"
@@ -181,10 +183,14 @@ TEST_F(frmOptionsTest, ApplyTwiceAtOnePositionChangesNothingMore) {
   moveSliderTo(5);
   QTest::mouseClick(apply, Qt::LeftButton);
   const int remaining = strip.Timer1.remainingTime();
+  // Real time passes between the two reads, so a countdown started anew shows.
+  constexpr int kPassed = 40;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kPassed));
   QTest::mouseClick(apply, Qt::LeftButton);
   EXPECT_EQ(strip.Timer1.interval(), 100);
   EXPECT_EQ(strip.Timer2.interval(), 100);
-  EXPECT_LE(strip.Timer1.remainingTime(), remaining) << "the countdown was not restarted";
+  EXPECT_LE(strip.Timer1.remainingTime(), remaining - kPassed + 5)
+      << "the second Apply restarted the countdown (" << remaining << " ms left before it)";
 }
 
 TEST_F(frmOptionsTest, OnlyApplyChangesTheSpeed) {

@@ -71,8 +71,10 @@ TEST_F(frmMainTest, ShownWindowIsPlacedAtTheTopLeftCornerAtItsSize) {
   }
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  QTest::qWait(50);
-  EXPECT_EQ(window->geometry(), QRect(0, 0, 1000, 50));
+  // Placing may take the platform a round of events after the window shows.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->geometry() == QRect(0, 0, 1000, 50); }, 5000))
+      << window->geometry().x() << ", " << window->geometry().y() << ", "
+      << window->geometry().width() << " x " << window->geometry().height();
   EXPECT_TRUE(form.isLoaded());
 }
 

@@ -146,7 +146,7 @@ TEST_F(OptionsWindowTest, KeysMoveTheSliderAndEveryMoveRaisesOneChange) {
 TEST_F(OptionsWindowTest, FocusStartsAtApplyAndTabGoesToTheSliderTheTextBoxAndBack) {
   options.Show();
   SetActiveWindow(window);  // this thread's active window, whoever has the display's focus
-  runEventsFor(300ms);
+  EXPECT_TRUE(runEventsUntil([&] { return GetFocus() == button; }, 3000ms));
   ASSERT_EQ(GetFocus(), button);
   for (HWND next : {trackbar, edit, button}) {
     MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
@@ -161,7 +161,19 @@ class StripTest : public Win32Test {
   static void SetUpTestSuite() {
     Win32Test::SetUpTestSuite();
     defaultInstance<frmMain>().Show();
-    runEventsFor(1000ms);
+    // Shown at its place, with its region.
+    HWND strip = hwndOf(defaultInstance<frmMain>());
+    const bool shown = runEventsUntil(
+        [&] {
+          RECT place{};
+          GetWindowRect(strip, &place);
+          HRGN region = CreateRectRgn(0, 0, 0, 0);
+          const bool hasRegion = GetWindowRgn(strip, region) != ERROR;
+          DeleteObject(region);
+          return IsWindowVisible(strip) && place == (RECT{0, 0, 1000, 50}) && hasRegion;
+        },
+        5000ms);
+    if (!shown) ADD_FAILURE() << "the strip never showed at its place with its region";
   }
   static void TearDownTestSuite() { DefaultInstances::destroyAll(); }
 

@@ -111,13 +111,21 @@ class FormOnX11Test : public testing::Test {
  protected:
   FormOnX11Test() : x(qgetenv("DISPLAY").toStdString()) {}
 
-  // Shows the form and waits until it is on the screen and done with its first paints.
-  static void showAndSettle(CountingForm& form) {
+  // Shows the form and waits until it is painted, the window manager has taken it (it sets the
+  // frame's extents) and, when given, its picture `kind` is on the screen.
+  void showAndSettle(CountingForm& form, std::optional<int> kind = std::nullopt) {
     form.Show();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return form.hWnd().window->windowHandle()->isExposed() && form.paints > 0; },
-        kWaitMs));
-    QTest::qWait(200);
+        [&] {
+          return form.hWnd().window->windowHandle()->isExposed() && form.paints > 0 &&
+                 isManaged(form) && (!kind || wrongPixels(form, *kind) == 0);
+        },
+        kWaitMs))
+        << "not taken by the window manager, or not showing its picture";
+  }
+
+  bool isManaged(const Form& form) {
+    return !observer.cardinals(windowOf(form), "_NET_FRAME_EXTENTS").empty();
   }
 
   static Window windowOf(const Form& form) {
@@ -144,8 +152,14 @@ class FormOnX11Test : public testing::Test {
 
   // The pixmaps of the client that made window `ours` (this process), as the server counts them.
   unsigned pixmaps(Window ours) {
-    QTest::qWait(50);
     return e2e::ClientResources::ofWindowOwner(x, ours).count("PIXMAP");
+  }
+  // The same once it is `expected`, or after a bounded wait: Qt sends its requests for pixmaps
+  // when it comes to it.
+  unsigned pixmapsOnceAt(Window ours, unsigned expected) {
+    unsigned counted = 0;
+    (void)QTest::qWaitFor([&] { return (counted = pixmaps(ours)) == expected; }, kWaitMs);
+    return counted;
   }
 
   e2e::XConnection x;
@@ -156,15 +170,14 @@ TEST_F(FormOnX11Test, EachNewPictureReachesTheScreenWithOnePaintEvent) {
   const Picture pictures[] = {pattern(1), pattern(2), pattern(3)};
   CountingForm form;
   form.setPicture(pictures[0]);
-  showAndSettle(form);
-  ASSERT_EQ(wrongPixels(form, 1), 0);
+  showAndSettle(form, 1);
   for (int kind : {2, 3, 1, 2, 2}) {
     SCOPED_TRACE("picture " + std::to_string(kind));
     const int before = form.paints;
     form.setPicture(pictures[kind - 1]);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wrongPixels(form, kind) == 0; }, kWaitMs))
+        << wrongPixels(form, kind) << " pixels not of the new picture";
     EXPECT_EQ(form.paints, before + 1);
-    EXPECT_EQ(wrongPixels(form, kind), 0);
   }
 }
 
@@ -180,14 +193,15 @@ TEST_F(FormOnX11Test, PixmapsAreMadeOncePerPictureAndGoWithThePictureOrTheWindow
   const unsigned before = pixmaps(ours);
 
   for (const Picture* picture : {&a, &b, &a, &b, &a}) form->setPicture(*picture);
-  EXPECT_EQ(pixmaps(ours), before + 2) << "one pixmap for each picture shown";
-  EXPECT_EQ(wrongPixels(*form, 1), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return wrongPixels(*form, 1) == 0; }, kWaitMs));
+  EXPECT_EQ(pixmapsOnceAt(ours, before + 2), before + 2) << "one pixmap for each picture shown";
 
   b = Picture();  // the form shows a: nothing holds b's pixels any longer
-  EXPECT_EQ(pixmaps(ours), before + 1) << "b's pixmap outlived its picture";
+  EXPECT_EQ(pixmapsOnceAt(ours, before + 1), before + 1) << "b's pixmap outlived its picture";
 
   form.reset();  // a lives on, its window does not
-  EXPECT_EQ(pixmaps(ours), withoutForm) << "a's pixmap outlived the window it was made for";
+  EXPECT_EQ(pixmapsOnceAt(ours, withoutForm), withoutForm)
+      << "a's pixmap outlived the window it was made for";
 }
 
 TEST_F(FormOnX11Test, FormPlacedAtItsFirstPaintIsPaintedOnlyAtItsPlace) {
@@ -196,11 +210,15 @@ TEST_F(FormOnX11Test, FormPlacedAtItsFirstPaintIsPaintedOnlyAtItsPlace) {
   form.setPicture(picture);
   PaintSizes paints(*form.hWnd().window);
   form.Show();
+  // The window manager has answered the placement once it has taken the window and the screen
+  // shows the picture at its place.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return !paints.sizes.empty() && observer.rootGeometry(windowOf(form)) == kPlace; },
+      [&] {
+        return !paints.sizes.empty() && observer.rootGeometry(windowOf(form)) == kPlace &&
+               isManaged(form) && wrongPixels(form, 1) == 0;
+      },
       kWaitMs))
       << observer.rootGeometry(windowOf(form)).value_or(e2e::Rect{});
-  QTest::qWait(200);  // the window manager's answers to the placement
   // Neither at the design size nor at the maximized size: not a pixel of either shows, and each
   // costs a backing store of its own.
   for (const QSize& size : paints.sizes) {

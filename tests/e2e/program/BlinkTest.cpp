@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "BlinkReport.h"
 #include "RunningProgram.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -22,7 +23,7 @@ TEST(BlinkTest, UnlitThenStrictlyAlternatingFramesEvery500MillisecondsAndNoNewSh
   for (const FrameSpan& span : spans) {
     if (span.frame != Frame::Desktop || !shown.empty()) shown.push_back(span);
   }
-  ASSERT_GE(shown.size(), 6u);
+  ASSERT_GE(shown.size(), 6u) << BlinkReport::of(shown).frames;
   EXPECT_EQ(shown.front().frame, Frame::Unlit);
   for (std::size_t i = 1; i < shown.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
@@ -34,9 +35,12 @@ TEST(BlinkTest, UnlitThenStrictlyAlternatingFramesEvery500MillisecondsAndNoNewSh
   const double median = medianInnerSpan(shown);
   EXPECT_NEAR(median, 500.0, 50.0);
 
-  // Twenty ticks later the shape is still the one built at load, and nobody re-sent it.
+  // Four more ticks, each seen on the screen, and the shape is still the one built at load, and
+  // nobody re-sent it: a tick that rebuilt the shape would have done so by now.
   const PixelMask before = program.observer.shapeMask(program.strip, ShapeKind::Bounding);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20 * 500 + 250));
+  const std::vector<FrameSpan> later =
+      program.watchFrames(std::chrono::milliseconds(4 * 500 + 250));
+  EXPECT_GE(later.size(), 5u) << "fewer than four ticks seen";
   EXPECT_EQ(program.observer.shapeNotifications(program.strip), 0);
   EXPECT_EQ(program.observer.shapeMask(program.strip, ShapeKind::Bounding), before);
   EXPECT_EQ(before, program.frames.outline());

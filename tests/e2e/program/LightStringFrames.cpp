@@ -1,8 +1,10 @@
 // The light string's pictures as the screen should show them.
 #include "LightStringFrames.h"
 
+#include <cstdint>
 #include <stdexcept>
 
+#include "LightStringAnchors.h"
 #include "assets/LightString.h"
 
 namespace lightstring::e2e {
@@ -16,6 +18,25 @@ std::vector<Rgb> pixelsOf(const Bitmap& bitmap) {
   std::vector<Rgb> pixels;
   for (const lightstring::Rgb& p : bitmap.pixels()) pixels.push_back({p.red, p.green, p.blue});
   return pixels;
+}
+
+Rgb rgbOf(anchors::Colour colour) {
+  return {static_cast<std::uint8_t>(colour.red), static_cast<std::uint8_t>(colour.green),
+          static_cast<std::uint8_t>(colour.blue)};
+}
+
+// Whether the capture shows frame's hand-written pixels: the program's pictures could be wrong
+// themselves, and the screen would still match them.
+bool showsLiteralPixels(const ScreenImage& capture, Frame frame) {
+  for (const anchors::Pixel& pixel : anchors::kPixels) {
+    const anchors::Colour expected = frame == Frame::Unlit ? pixel.unlit
+                                     : frame == Frame::A   ? pixel.frameA
+                                                           : pixel.frameB;
+    // White is the colour key: the desktop shows there, not white.
+    if (expected == anchors::kWhite) continue;
+    if (!(capture.pixel(pixel.x, pixel.y) == rgbOf(expected))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,9 +97,9 @@ Frame LightStringFrames::classify(const ScreenImage& capture, Rgb desktop) const
       bare = bare && seen == desktop;
     }
   }
-  if (unlit) return Frame::Unlit;
-  if (a) return Frame::A;
-  if (b) return Frame::B;
+  if (unlit) return showsLiteralPixels(capture, Frame::Unlit) ? Frame::Unlit : Frame::Mixed;
+  if (a) return showsLiteralPixels(capture, Frame::A) ? Frame::A : Frame::Mixed;
+  if (b) return showsLiteralPixels(capture, Frame::B) ? Frame::B : Frame::Mixed;
   return bare ? Frame::Desktop : Frame::Mixed;
 }
 

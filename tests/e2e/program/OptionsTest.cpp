@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "BlinkReport.h"
 #include "RunningProgram.h"
 #include "ScreenImage.h"
 #include "Wait.h"
@@ -82,7 +83,9 @@ class OptionsTest : public testing::Test {
   void clickChannelLeft() { clickAt(10 + 3, 26 + 12); }
   void clickApply() { clickAt(8 + 52, 80 + 12); }
 
-  double blinkInterval() { return medianInnerSpan(program->watchFrames(kWatch)); }
+  testing::AssertionResult blinksEvery(int milliseconds) {
+    return e2e::blinksEvery(milliseconds, *program, kWatch);
+  }
 
   XServerSession session;
   std::unique_ptr<RunningProgram> program;
@@ -137,17 +140,17 @@ TEST_F(OptionsTest, ShowsItsTitleAndSpeedNameInAFontAlignedAsDesigned) {
 }
 
 TEST_F(OptionsTest, ApplySetsTheBlinkSpeedAndOnlyApplyDoes) {
-  EXPECT_NEAR(blinkInterval(), 500.0, 100.0);
+  EXPECT_TRUE(blinksEvery(500));
 
   clickChannelRight();  // "Very Fast", not yet applied
-  EXPECT_NEAR(blinkInterval(), 500.0, 100.0) << "moving the slider alone changed the speed";
+  EXPECT_TRUE(blinksEvery(500)) << "moving the slider alone changed the speed";
 
   clickApply();
-  EXPECT_NEAR(blinkInterval(), 100.0, 20.0);
+  EXPECT_TRUE(blinksEvery(100));
 
   clickChannelLeft();
   clickApply();
-  EXPECT_NEAR(blinkInterval(), 500.0, 100.0);
+  EXPECT_TRUE(blinksEvery(500));
 }
 
 TEST_F(OptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {
@@ -157,7 +160,7 @@ TEST_F(OptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsThe
   ASSERT_TRUE(program->observer.waitUntilGone(program->options, std::chrono::seconds(3)) ||
               !program->observer.isViewable(program->options));
   EXPECT_TRUE(program->process.isRunning());
-  EXPECT_NEAR(blinkInterval(), 100.0, 20.0);
+  EXPECT_TRUE(blinksEvery(100));
 
   program->actions.requestClose(program->strip);
   const auto status = program->process.waitForExit(std::chrono::seconds(5));

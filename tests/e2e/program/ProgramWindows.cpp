@@ -16,7 +16,7 @@ constexpr Rect kStripPlace{0, 0, 1000, 50};
 constexpr int kCutOutX = 16, kCutOutY = 30;
 constexpr int kBulbX = 16, kBulbY = 20;
 constexpr auto kClickReachesTimeout = std::chrono::seconds(3);
-constexpr auto kClickWouldHaveReached = std::chrono::milliseconds(500);
+constexpr auto kLaterClickInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 ProgramWindows::ProgramWindows(XServerSession& s, ChildProcess started, WindowQuery stripQuery,
@@ -41,6 +41,17 @@ bool ProgramWindows::waitForPlacement(std::chrono::milliseconds timeout) {
 }
 
 ScreenImage ProgramWindows::captureStrip() { return ScreenImage::capture(x, kDrawnArea); }
+
+bool ProgramWindows::waitForNextFrame(std::chrono::milliseconds timeout) {
+  const auto shown = [&] { return frames.classify(captureStrip(), session.desktopColour()); };
+  const Frame now = shown();
+  return waitUntil(
+      [&] {
+        const Frame frame = shown();
+        return frame != now && frame != Frame::Mixed;
+      },
+      timeout, kCaptureInterval);
+}
 
 std::vector<FrameSpan> ProgramWindows::watchFrames(std::chrono::milliseconds duration) {
   std::vector<FrameSpan> spans;
@@ -69,17 +80,50 @@ std::optional<Rect> ProgramWindows::waitForActiveOptions(std::chrono::millisecon
 
 testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
                                                         TestWindow& beneath) {
-  beneath.clearLog();
-  program.input.click(kCutOutX, kCutOutY);
-  if (!beneath.waitFor([](const TestWindowLog& log) { return !log.buttonPresses.empty(); },
-                       kClickReachesTimeout)) {
-    return testing::AssertionFailure() << "a click on the cut-out did not reach the window beneath";
-  }
-  beneath.clearLog();
-  program.input.click(kBulbX, kBulbY);
-  std::this_thread::sleep_for(kClickWouldHaveReached);
-  if (!beneath.log().buttonPresses.empty()) {
-    return testing::AssertionFailure() << "a click on a bulb reached the window beneath";
+  const struct {
+    const char* name;
+    int x, y;
+    bool passes;
+  } clicks[] = {
+      {"below the drawing", 16, 30, true},
+      {"between bulbs 1 and 2, inside the drawn rows", 31, 20, true},
+      {"where the crest of bulbs 25 and 26 is cut off", 806, 4, true},
+      {"right of the picture", 900, 10, true},
+      {"on bulb 1's body", kBulbX, kBulbY, false},
+      {"on bulb 26's body", 820, 20, false},
+      {"on the wire", 31, 0, false},
+  };
+  const auto hasPress = [](const TestWindowLog& log) { return !log.buttonPresses.empty(); };
+  for (const auto& c : clicks) {
+    beneath.clearLog();
+    program.input.click(c.x, c.y);
+    bool arrived = false;
+    if (c.passes) {
+      arrived = beneath.waitFor(hasPress, kClickReachesTimeout);
+    } else {
+      // Events reach the window beneath in the order the server makes them: once a later click
+      // on the cut-out has arrived, the first would have too. A click that follows one on the
+      // strip at once was seen to get lost on its way (a window manager's grab of the strip's
+      // click, it seems), so the later click is repeated until one arrives.
+      const auto deadline = Clock::now() + kClickReachesTimeout;
+      while (!arrived && Clock::now() < deadline) {
+        program.input.click(kCutOutX, kCutOutY);
+        arrived = beneath.waitFor(hasPress, kLaterClickInterval);
+      }
+    }
+    if (!arrived) {
+      return testing::AssertionFailure()
+             << "no click reached the window beneath (" << c.name << " at " << c.x << ", " << c.y
+             << (c.passes ? ")" : ", then below the drawing)");
+    }
+    const TestWindowLog::Button first = beneath.log().buttonPresses.front();
+    const int expectedX = c.passes ? c.x : kCutOutX;
+    const int expectedY = c.passes ? c.y : kCutOutY;
+    if (first.rootX != expectedX || first.rootY != expectedY) {
+      return testing::AssertionFailure()
+             << "the window beneath got a click at " << first.rootX << ", " << first.rootY
+             << " where the first was " << c.name;
+    }
   }
   return testing::AssertionSuccess();
 }

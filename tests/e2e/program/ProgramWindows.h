@@ -59,13 +59,17 @@ class ProgramWindows {
   // seen in order with how long each stayed.
   std::vector<FrameSpan> watchFrames(std::chrono::milliseconds duration);
   ScreenImage captureStrip();
+  // Waits until the strip shows another picture than it does now: a blink, after which the
+  // program has gone round its event loop at least once more.
+  bool waitForNextFrame(std::chrono::milliseconds timeout);
   // Waits until the options window is the active window (input sent before may be lost), and
   // returns its client area in root coordinates; nothing when it does not become active in time.
   std::optional<Rect> waitForActiveOptions(std::chrono::milliseconds timeout);
 };
 
-// Clicks the strip's cut-out between two bulbs, then a bulb: the first must reach `beneath`, a
-// window under the strip, and the second must not.
+// Clicks the strip's cut-out (below the drawing, between two bulbs, in a gap of the wire, right of
+// the picture), each of which must reach `beneath`, a window under the strip, and bulbs and the
+// wire, which must not.
 testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
                                                         TestWindow& beneath);
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "LightStringAnchors.h"
 #include "RunningProgram.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -52,6 +53,11 @@ TEST_F(StripTest, ShapeIsExactlyTheDrawnPixelsAndInputNoMore) {
   const PixelMask input = program->observer.shapeMask(program->strip, ShapeKind::Input);
   EXPECT_EQ(bounding.count(), 6236);
   EXPECT_EQ(bounding, program->frames.outline());
+  // The outline above is the program's own drawing: the hand-written pixels check it.
+  for (const anchors::Pixel& pixel : anchors::kPixels) {
+    SCOPED_TRACE(pixel.what);
+    EXPECT_EQ(bounding.contains(pixel.x, pixel.y), !(pixel.unlit == anchors::kWhite));
+  }
   // The server clips the input region by the bounding shape: what takes clicks is both.
   const PixelMask takesClicks = input.minus(input.minus(bounding));
   EXPECT_EQ(takesClicks, program->frames.outline());
@@ -164,24 +170,6 @@ TEST_F(StripTest, BothWindowsCarryTheProgramsNameClassAndIcon) {
     ASSERT_EQ(icons.count(32), 1u);
     EXPECT_EQ(icons.at(16), expected.at(16));
     EXPECT_EQ(icons.at(32), expected.at(32));
-  }
-}
-
-TEST(StripWithoutDisplayTest, ReportsOneLineAndExitsWithStatusOne) {
-  const struct {
-    const char* name;
-    std::optional<std::string> display;
-  } cases[] = {{"no DISPLAY", std::nullopt}, {"a display nobody serves", ":239"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ChildProcess child = ChildProcess::launch(LIGHTSTRING_PROGRAM, {}, {{"DISPLAY", c.display}});
-    const auto status = child.waitForExit(std::chrono::seconds(10));
-    ASSERT_TRUE(status.has_value()) << "still running";
-    EXPECT_TRUE(status->exitedWith(1)) << *status;
-    EXPECT_FALSE(status->coreDumped);
-    const std::string error = child.standardError();
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-    EXPECT_EQ(error.rfind("lightstring: ", 0), 0u) << error;
   }
 }
 

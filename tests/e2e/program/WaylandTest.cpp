@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "RunningProgram.h"
 #include "TemporaryDirectory.h"
@@ -13,26 +15,37 @@ namespace lightstring::e2e {
 namespace {
 
 constexpr const char* kSocket = "lightstring-e2e";
+constexpr auto kCompositorTimeout = std::chrono::seconds(10);
+constexpr auto kWindowsTimeout = std::chrono::seconds(20);
 
-// A headless Wayland compositor of its own, in a runtime directory of its own.
+// A headless Wayland compositor of its own, in a runtime directory of its own. It logs the
+// protocol its clients speak, which shows the windows they make.
 class Compositor {
  public:
   Compositor()
       : process_(ChildProcess::launch(
             "weston",
-            {"--backend=headless-backend.so", std::string("--socket=") + kSocket, "--idle-time=0"},
+            {"--backend=headless-backend.so", std::string("--socket=") + kSocket, "--idle-time=0",
+             "--log=" + logFile().string(), "--logger-scopes=log,proto"},
             {{"XDG_RUNTIME_DIR", runtime_.path().string()}})) {}
   bool waitUntilListening() {
     return waitUntil([&] { return std::filesystem::exists(runtime_.path() / kSocket); },
-                     std::chrono::seconds(10));
+                     kCompositorTimeout);
   }
   EnvironmentChanges clientEnvironment() const {
     return {{"XDG_RUNTIME_DIR", runtime_.path().string()},
             {"WAYLAND_DISPLAY", kSocket},
             {"XDG_SESSION_TYPE", "wayland"}};
   }
+  // The protocol log so far.
+  std::string log() const {
+    std::ifstream file(logFile());
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
 
  private:
+  std::filesystem::path logFile() const { return runtime_.path() / "weston.log"; }
+
   TemporaryDirectory runtime_;
   ChildProcess process_;
 };
@@ -57,8 +70,19 @@ TEST(WaylandTest, ForcedWaylandStillStartsAndSaysOnceWhatMayNotHold) {
   environment.emplace("DISPLAY", std::nullopt);
   environment.emplace("LSAN_OPTIONS", "suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS);
   ChildProcess program = ChildProcess::launch(LIGHTSTRING_PROGRAM, {}, environment);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  EXPECT_TRUE(program.isRunning()) << program.standardError();
+  // Both windows reach the compositor as top-level windows with their titles.
+  const bool windowsMade = waitUntil(
+      [&] {
+        const std::string log = compositor.log();
+        return !program.isRunning() ||
+               (log.find(".set_title(\"lightstring\")") != std::string::npos &&
+                log.find(".set_title(\"Options\")") != std::string::npos);
+      },
+      kWindowsTimeout);
+  EXPECT_TRUE(windowsMade && program.isRunning())
+      << "no strip and options window on the compositor within " << kWindowsTimeout.count()
+      << " s; standard error:\n"
+      << program.standardError();
   program.terminate();
   const std::string error = program.standardError();
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;

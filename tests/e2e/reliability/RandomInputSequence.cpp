@@ -65,7 +65,7 @@ InputStep keyStep(InputKey key) {
 
 std::uint32_t RandomInputSequence::seedFromEnvironment() {
   const char* given = std::getenv(kSeedVariable);
-  if (given == nullptr || *given == '\0') return std::random_device{}();
+  if (given == nullptr || *given == '\0') return kDefaultSeed;
   const std::string text(given);
   std::size_t used = 0;
   const unsigned long long value = std::stoull(text, &used);

@@ -17,12 +17,15 @@ class RandomInputSequence {
   // Space or Return, so a click on the button is the only way the sequence presses "Apply".
   static std::vector<InputStep> make(std::uint32_t seed, int length);
 
-  // The seed named by kSeedVariable, so that a failed run can be repeated; a fresh one when it
-  // is unset. Throws std::invalid_argument when it is set but no unsigned 32-bit number.
+  // The seed named by kSeedVariable, to try another sequence or repeat one; kDefaultSeed when it
+  // is unset, so that every run tries the same sequence and a failure repeats without a seed
+  // copied from the log. Throws std::invalid_argument when it is set but no unsigned 32-bit
+  // number.
   static std::uint32_t seedFromEnvironment();
 
   static constexpr int kLongestPause = 120;  // milliseconds
   static constexpr const char* kSeedVariable = "LIGHTSTRING_INPUT_SEED";
+  static constexpr std::uint32_t kDefaultSeed = 1225;
 };
 
 }  // namespace lightstring::e2e

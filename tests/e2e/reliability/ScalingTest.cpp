@@ -2,8 +2,6 @@
 // no pixel of the desktop inside the drawing, no drawn pixel outside the shape.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "LightStringFrames.h"
 #include "ProgramEnvironment.h"
 #include "ScreenImage.h"
@@ -18,7 +16,7 @@ namespace {
 constexpr int kScale = 2;
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr int kCaptures = 4;
-constexpr auto kBetweenCaptures = std::chrono::milliseconds(260);
+constexpr auto kBlinkTimeout = std::chrono::milliseconds(500 + 700);
 
 // Which picture a capture shows, read at the scaled pixels' top-left corners; nullopt when it
 // is none of them everywhere.
@@ -56,11 +54,21 @@ TEST(ScalingTest, WithQtScaledTwiceTheDrawingAndTheShapeAgreePixelForPixel) {
         return g && g->x == 0 && g->y == 0;
       },
       std::chrono::seconds(5)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // past the first blink
   const Rect window = observer.rootGeometry(*strip).value_or(Rect{});
   std::cout << "strip window " << window << " at QT_SCALE_FACTOR=" << kScale << "\n";
 
   const LightStringFrames frames;
+  const auto shownNow = [&] {
+    return scaledFrame(frames, ScreenImage::capture(x, window), window);
+  };
+  // Past the first blink: frame A or B on the screen.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const std::optional<Frame> shown = shownNow();
+        return shown == Frame::A || shown == Frame::B;
+      },
+      kBlinkTimeout))
+      << "no blink within " << kBlinkTimeout.count() << " ms";
   const PixelMask shape = observer.shapeMask(*strip, ShapeKind::Bounding);
   ASSERT_GT(shape.count(), 0);
   for (int capture = 0; capture < kCaptures; ++capture) {
@@ -94,7 +102,14 @@ TEST(ScalingTest, WithQtScaledTwiceTheDrawingAndTheShapeAgreePixelForPixel) {
     }
     EXPECT_EQ(wrong, 0) << "pixels of the shape that are not the " << nameOf(*shown)
                         << " picture scaled twice";
-    std::this_thread::sleep_for(kBetweenCaptures);
+    // The next capture is of the next blink.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          const std::optional<Frame> next = shownNow();
+          return next && next != shown;
+        },
+        kBlinkTimeout))
+        << "the strip stopped blinking";
   }
   EXPECT_TRUE(program.isRunning()) << program.standardError();
   program.terminate();

@@ -15,6 +15,7 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 40;
 constexpr auto kSettle = std::chrono::seconds(5);
+constexpr Rgb kLitBlue{0, 0, 255};
 constexpr auto kMeasured = std::chrono::seconds(3);
 // Six blinks at 500 ms in three seconds, each one repaint and one placement. The program uses a
 // few milliseconds of processor time for one; a program that repaints or re-places itself
@@ -65,7 +66,13 @@ TEST(SmallScreenTest, StripStaysAtTheCornerWithItsShapeWithoutALoop) {
         },
         kSettle))
         << program.observer.rootGeometry(program.strip).value_or(Rect{});
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up is over
+    // Start-up is over at the first blink, which lights bulb 1 (its body at 11, 14).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return ScreenImage::capture(program.x, {11, 14, 1, 1}).pixel(11, 14) == kLitBlue;
+        },
+        kSettle))
+        << "bulb 1 never lit";
 
     ConfigureCounter configures(session.displayName(), program.strip);
     const auto before = ProcessStats::of(program.process.pid());

@@ -93,7 +93,14 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
     EXPECT_TRUE(normal.waitFor([](const TestWindowLog& log) { return log.focused; },
                                std::chrono::seconds(3)))
         << "the manager never focused the normal window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The manager raised it: over the options window, the other normal window.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return p.observer.activeWindow() == normal.id() &&
+                 p.observer.isAbove(normal.id(), p.options);
+        },
+        std::chrono::seconds(3)))
+        << "the manager never raised the normal window";
     EXPECT_TRUE(p.observer.isAbove(p.strip, normal.id()));
     EXPECT_FALSE(p.observer.focusIsWithin(p.strip));
     EXPECT_TRUE(p.process.isRunning());

@@ -2,8 +2,6 @@
 // and stacking by itself, never takes the focus, and the options window still sets the speed.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "BlinkReport.h"
 #include "OptionsWindowInput.h"
 #include "RunningProgram.h"
@@ -71,7 +69,9 @@ TEST_F(WithoutWindowManagerTest, StripReturnsOnTopAtItsNextRepaintAfterAnotherWi
 TEST_F(WithoutWindowManagerTest, StripNeverTakesTheFocusNotEvenWhenABulbIsClicked) {
   EXPECT_FALSE(program->observer.focusIsWithin(program->strip));
   program->input.click(kBulbX, kBulbY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Two blinks later the program has handled the click, and any focus it took would show.
+  ASSERT_TRUE(program->waitForNextFrame(kNextRepaint) && program->waitForNextFrame(kNextRepaint))
+      << "the strip stopped blinking";
   EXPECT_FALSE(program->observer.focusIsWithin(program->strip))
       << "focus 0x" << std::hex << program->observer.inputFocus();
   EXPECT_TRUE(program->process.isRunning());
@@ -87,7 +87,7 @@ TEST_F(WithoutWindowManagerTest, OptionsWindowStillSetsTheSpeed) {
   OptionsWindowInput options(program->input, *client);
   options.click(ClickTarget::SliderRightEnd);
   options.click(ClickTarget::Apply);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a frame of the old speed ends
+  ASSERT_TRUE(program->waitForNextFrame(kNextRepaint)) << "the frame of the old speed never ended";
   const BlinkReport blink = BlinkReport::of(program->watchFrames(std::chrono::milliseconds(1500)));
   EXPECT_TRUE(blink.alternates) << blink.frames;
   EXPECT_EQ(blink.interval, 100) << blink.frames;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "BlinkReport.h"
 #include "TestWindow.h"
 #include "Wait.h"
 #include "WineProgram.h"
@@ -17,7 +18,9 @@ constexpr auto kWatch = std::chrono::milliseconds(3000);
 // A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
 // bulb 1's body.
 
-double blinkInterval(WineProgram& program) { return medianInnerSpan(program.watchFrames(kWatch)); }
+testing::AssertionResult blinksEvery(int milliseconds, WineProgram& program) {
+  return e2e::blinksEvery(milliseconds, program, kWatch);
+}
 
 // One program for the suite: nothing here changes its state.
 class WindowsStripTest : public testing::Test {
@@ -76,7 +79,8 @@ TEST_F(WindowsStripTest, ScreenShowsFramesAAndBInTurnEvery500Milliseconds) {
     ASSERT_TRUE(spans[i].frame == Frame::A || spans[i].frame == Frame::B) << nameOf(spans[i].frame);
     EXPECT_NE(spans[i].frame, spans[i - 1].frame);
   }
-  EXPECT_NEAR(medianInnerSpan(spans), 500.0, 50.0);
+  const BlinkReport blink = BlinkReport::of(spans);
+  EXPECT_EQ(blink.interval, 500) << blink.frames;
   // Outside the outline, inside the window's rectangle too, the desktop shows.
   const ScreenImage screen = ScreenImage::capture(program->x, {0, 0, 1000, 50});
   const PixelMask drawn = screen.notColour({0, 0, 1000, 50}, session->desktopColour());
@@ -137,17 +141,17 @@ TEST_F(WindowsOptionsTest, IsTitledOptionsWithAFixedClientAreaAndNoMinimizeOrMax
 }
 
 TEST_F(WindowsOptionsTest, ApplyAfterAClickAtTheSliderRightEndBlinksEvery100Milliseconds) {
-  EXPECT_NEAR(blinkInterval(*program), 500.0, 100.0);
+  EXPECT_TRUE(blinksEvery(500, *program));
 
   clickChannelRight();  // "Very Fast", not yet applied
-  EXPECT_NEAR(blinkInterval(*program), 500.0, 100.0) << "moving the slider alone changed the speed";
+  EXPECT_TRUE(blinksEvery(500, *program)) << "moving the slider alone changed the speed";
 
   clickApply();
-  EXPECT_NEAR(blinkInterval(*program), 100.0, 20.0);
+  EXPECT_TRUE(blinksEvery(100, *program));
 
   clickChannelLeft();
   clickApply();
-  EXPECT_NEAR(blinkInterval(*program), 500.0, 100.0);
+  EXPECT_TRUE(blinksEvery(500, *program));
 }
 
 TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {
@@ -156,7 +160,7 @@ TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStrip
   program->actions.requestClose(program->options);
   ASSERT_TRUE(program->observer.waitUntilGone(program->options, std::chrono::seconds(5)));
   EXPECT_TRUE(program->process.isRunning());
-  EXPECT_NEAR(blinkInterval(*program), 100.0, 20.0);
+  EXPECT_TRUE(blinksEvery(100, *program));
 
   program->actions.requestClose(program->strip);
   const auto status = program->process.waitForExit(std::chrono::seconds(10));

@@ -13,7 +13,8 @@ constexpr const char* kWindowClass = "lightstring.exe";
 }  // namespace
 
 EnvironmentChanges wineEnvironment() {
-  EnvironmentChanges environment{{"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+  EnvironmentChanges environment{{"WINEDEBUG", "-all"},
+                                 {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"}};
   if (*LIGHTSTRING_WINEPREFIX) environment.emplace("WINEPREFIX", LIGHTSTRING_WINEPREFIX);
   return environment;
 }

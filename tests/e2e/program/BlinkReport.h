@@ -2,11 +2,14 @@
 // at which of the five blink intervals.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "RunningProgram.h"
+#include "ProgramWindows.h"
 
 namespace lightstring::e2e {
 
@@ -27,5 +30,10 @@ struct BlinkReport {
   // Needs at least four spans for a median of two inner ones; with fewer, interval stays empty.
   static BlinkReport of(const std::vector<FrameSpan>& spans);
 };
+
+// Whether the strip, watched for `watch`, blinks at `milliseconds` and at no other of the five
+// speeds.
+testing::AssertionResult blinksEvery(int milliseconds, ProgramWindows& program,
+                                     std::chrono::milliseconds watch);
 
 }  // namespace lightstring::e2e

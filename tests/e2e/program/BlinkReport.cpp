@@ -33,4 +33,14 @@ BlinkReport BlinkReport::of(const std::vector<FrameSpan>& spans) {
   return report;
 }
 
+testing::AssertionResult blinksEvery(int milliseconds, ProgramWindows& program,
+                                     std::chrono::milliseconds watch) {
+  const BlinkReport report = BlinkReport::of(program.watchFrames(watch));
+  if (report.interval == milliseconds) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "blinks at " << (report.interval ? std::to_string(*report.interval) : "no")
+         << " ms (median " << report.medianMilliseconds << " ms), not " << milliseconds << ": "
+         << report.frames;
+}
+
 }  // namespace lightstring::e2e
