@@ -80,6 +80,10 @@ class XServerSession {
   // SIGKILL: openbox leaves without clean-up; the server gives its clients back to the root.
   void killWindowManager();
   void restartWindowManager();
+  // Maps small probes, one after another, until a window manager (ours or another started on
+  // the display) takes one in: true once one did within the start timeout. A manager announces
+  // itself before it is ready, and a window mapped in that moment may never be managed.
+  bool windowManagerManagesWindows();
 
   // Starts `program` with DISPLAY set to this display, WAYLAND_DISPLAY and QT_QPA_PLATFORM
   // removed (so a Qt program talks X to this server), then `extraEnvironment` applied on top.
@@ -90,7 +94,6 @@ class XServerSession {
   bool tryDisplay(int number);
   void paintDesktop();
   void waitForWindowManager(bool running);
-  bool windowManagerManagesWindows();
   std::filesystem::path writeWindowManagerConfig() const;
 
   XServerOptions options_;
