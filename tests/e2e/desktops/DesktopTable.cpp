@@ -42,6 +42,8 @@ const char* nameOf(Promise promise) {
       return "place and shape";
     case Promise::ScreenPixels:
       return "pixels on the screen";
+    case Promise::ShownOnlyInPlace:
+      return "shown only in its place";
     case Promise::OffTheTaskBar:
       return "off the task bar";
     case Promise::ClicksThroughGaps:

@@ -11,6 +11,7 @@ namespace lightstring::e2e {
 // What the strip promises a user on any desktop, checked from outside.
 enum class Promise {
   PlaceAndShape,         // at (0, 0), 1000 x 50, shaped to the picture's 6236 pixels
+  ShownOnlyInPlace,      // from its first map on, never viewable anywhere else or unshaped
   ScreenPixels,          // the picture's pixels there, what lies beneath everywhere else
   OffTheTaskBar,         // skip-taskbar, or a window type a task bar leaves out
   ClicksThroughGaps,     // between bulbs, below the drawing, right of the drawing

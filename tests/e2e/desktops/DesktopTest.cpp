@@ -10,6 +10,7 @@
 #include "DesktopTable.h"
 #include "RunningProgram.h"
 #include "StackingWatch.h"
+#include "StartWatch.h"
 #include "TestWindow.h"
 #include "Wait.h"
 
@@ -27,6 +28,7 @@ constexpr int kDrawnRows = 28;
 constexpr int kDrawnColumns = 850;
 constexpr auto kPlacementTimeout = 10s;
 constexpr auto kPictureTimeout = 5s;
+constexpr auto kAfterPlacementWatch = 300ms;
 constexpr int kPictureChecks = 3;
 constexpr auto kBetweenPictureChecks = 230ms;  // not a multiple of a blink
 constexpr auto kClickTimeout = 3s;
@@ -70,6 +72,21 @@ Point gapBetweenBulbs(const PixelMask& outline) {
   return {0, 0};
 }
 
+// The smallest rectangle that holds every pixel of `mask`.
+Rect extentsOf(const PixelMask& mask) {
+  int left = mask.width(), top = mask.height(), right = 0, bottom = 0;
+  for (int y = 0; y < mask.height(); ++y) {
+    for (int x = 0; x < mask.width(); ++x) {
+      if (!mask.contains(x, y)) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  return right > left ? Rect{left, top, right - left, bottom - top} : Rect{};
+}
+
 class DesktopTest : public testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
@@ -85,10 +102,13 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
                                                               .colour = session().desktopColour(),
                                                               .title = "beneath"});
     stacking_ = std::make_unique<StackingWatch>(session().displayName());
+    start_ = std::make_unique<StartWatch>(session().displayName(), "lightstring", kStripPlace,
+                                          extentsOf(LightStringFrames().outline()));
     program_ = std::make_unique<RunningProgram>(session());
   }
   void TearDown() override {
     program_.reset();
+    start_.reset();
     stacking_.reset();
     beneath_.reset();
     desktop_.reset();
@@ -102,6 +122,7 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   TestWindow& beneath() { return *beneath_; }
 
   void checkPlaceAndShape();
+  void checkShownOnlyInPlace();
   void checkScreenPixels();
   void checkOffTheTaskBar();
   void checkNeverActiveOrFocused(const char* when);
@@ -116,6 +137,7 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   std::unique_ptr<DesktopSession> desktop_;
   std::unique_ptr<TestWindow> beneath_;
   std::unique_ptr<StackingWatch> stacking_;
+  std::unique_ptr<StartWatch> start_;
   std::unique_ptr<RunningProgram> program_;
 
  protected:
@@ -131,6 +153,25 @@ void DesktopTest::checkPlaceAndShape() {
   EXPECT_EQ(bounding, program().frames.outline());
   EXPECT_EQ(input.minus(input.minus(bounding)), program().frames.outline())
       << "what takes clicks (the input shape within the bounding one)";
+}
+
+// Looked at about a thousand times a second from before the program started until a moment
+// after it was placed: a window shown elsewhere for a millisecond is caught often, not always.
+void DesktopTest::checkShownOnlyInPlace() {
+  std::this_thread::sleep_for(kAfterPlacementWatch);
+  const StartWatch::Report report = start_->stop();
+  std::cout << "start watch: " << report.looks << " looks in " << report.lookedForMs << " ms, "
+            << report.viewableLooks << " of them viewable, " << report.strays.size() << " astray\n";
+  EXPECT_GT(report.viewableLooks, 0) << "the watch never saw the strip";
+  if (!report.strays.empty()) {
+    const StartWatch::Stray& first = report.strays.front();
+    const StartWatch::Stray& last = report.strays.back();
+    ADD_FAILURE() << report.strays.size() << " looks found the strip astray, the first "
+                  << first.millisecondsAfterFirstMap << " ms after its first map at "
+                  << first.geometry << " shaped " << first.shapeExtents << ", the last "
+                  << last.millisecondsAfterFirstMap << " ms after it at " << last.geometry
+                  << " shaped " << last.shapeExtents;
+  }
 }
 
 void DesktopTest::checkScreenPixels() {
@@ -264,6 +305,10 @@ TEST_P(DesktopTest, StripKeepsItsPromises) {
   if (desktop.promises(Promise::PlaceAndShape)) {
     SCOPED_TRACE(nameOf(Promise::PlaceAndShape));
     checkPlaceAndShape();
+  }
+  if (desktop.promises(Promise::ShownOnlyInPlace)) {
+    SCOPED_TRACE(nameOf(Promise::ShownOnlyInPlace));
+    checkShownOnlyInPlace();
   }
   if (desktop.promises(Promise::ScreenPixels)) {
     SCOPED_TRACE(nameOf(Promise::ScreenPixels));
