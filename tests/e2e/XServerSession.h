@@ -48,6 +48,11 @@ class XServerSession {
   // desktop, then starts the window manager if asked. Throws std::runtime_error when no server
   // or no window manager came up within the options' timeout.
   explicit XServerSession(const XServerOptions& options = {});
+  // A server someone else runs on `displayName` (a Wayland compositor's XWayland, say), used as
+  // ours is but neither started nor ended here, its desktop left unpainted and no window manager
+  // started. Throws std::runtime_error when no connection opens within the options' timeout.
+  static std::unique_ptr<XServerSession> adopt(const std::string& displayName,
+                                               const XServerOptions& options = {});
   // Ends the window manager, then the server (SIGTERM, a bounded wait, then SIGKILL), and
   // removes the temporary directory: the processes it started and nothing else.
   ~XServerSession();
@@ -65,6 +70,7 @@ class XServerSession {
   // The XWD file of the screen when started with framebufferFile, else nullopt.
   std::optional<std::filesystem::path> framebufferFile() const;
 
+  // Not for an adopted server.
   ChildProcess& server() { return *server_; }
   // Null while no window manager of ours runs.
   ChildProcess* windowManager() { return windowManager_.get(); }
@@ -91,6 +97,8 @@ class XServerSession {
                              const EnvironmentChanges& extraEnvironment = {}) const;
 
  private:
+  struct Adopted {};
+  XServerSession(Adopted, const std::string& displayName, const XServerOptions& options);
   bool tryDisplay(int number);
   void paintDesktop();
   void waitForWindowManager(bool running);

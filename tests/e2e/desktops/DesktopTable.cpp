@@ -84,6 +84,13 @@ const std::vector<Desktop>& desktops() {
        .manager = {"metacity", "--replace"},
        .sessionBus = true,
        .composited = true},
+      {.name = "mutter_xwayland",
+       .manager = {"mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024"},
+       .sessionBus = true,
+       .xwayland = true,
+       .leftOut = {{Promise::ScreenPixels,
+                    "a rootless XWayland keeps no picture of the screen: the Wayland compositor "
+                    "composes it, out of reach of XGetImage"}}},
       {.name = "fluxbox",
        .manager = {"fluxbox"},
        .leftOut = {{Promise::AboveTopMost,

@@ -33,6 +33,8 @@ struct Desktop {
   // The configuration file's text; a function, as some are made from the system's own default.
   std::string (*config)() = nullptr;
   bool sessionBus = false;  // run in a private session bus of dbus-run-session
+  // The manager is a Wayland compositor, and the strip runs on the XWayland it starts.
+  bool xwayland = false;
   // A compositing manager started after the window manager; empty for none.
   std::vector<std::string> compositor = {};
   // Whether the screen is composited once the desktop is up (by the manager or the compositor).
