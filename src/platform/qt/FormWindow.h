@@ -23,11 +23,6 @@ class FormWindow : public QWidget {
   // raised at once; otherwise that part is repainted, and Paint raised when it is.
   void showPicture(const QRect& changed);
 
-  // Whether the window is known to be on top of everything that overlaps it. Unknown (false)
-  // until the window system has said so.
-  bool isUnobscured() const { return unobscured_; }
-  void setUnobscured(bool unobscured) { unobscured_ = unobscured; }
-
   // Whether the window manager has been asked to keep the window above normal windows.
   bool staysOnTopRequested() const { return staysOnTopRequested_; }
   void setStaysOnTopRequested() { staysOnTopRequested_ = true; }
@@ -36,6 +31,7 @@ class FormWindow : public QWidget {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -46,7 +42,6 @@ class FormWindow : public QWidget {
   PictureCopy* copyFor(const QRect& changed);
 
   Form& form_;
-  bool unobscured_ = false;
   bool staysOnTopRequested_ = false;
   bool exposed_ = false;  // whether the native window is on the screen, as its last expose said
   std::unique_ptr<PictureCopy> copy_;
