@@ -25,12 +25,10 @@ std::string awesomeConfig() {
   return config;
 }
 
-// i3 with nothing but a font: no bar, no key bindings. Tiled windows get no border, so that the
-// window the test puts beneath the strip shows its own colour up to the screen's corner.
+// i3 with nothing but a font: no bar, no key bindings.
 std::string i3Config() {
   return "# i3 config file (v4)\n"
          "font pango:DejaVu Sans Mono 8\n"
-         "default_border none\n"
          "focus_follows_mouse no\n";
 }
 

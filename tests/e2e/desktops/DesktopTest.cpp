@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "DesktopSession.h"
@@ -45,6 +46,8 @@ std::ostream& operator<<(std::ostream& out, Point p) {
 }
 
 constexpr Point kBulb{16, 20};  // bulb 1's body
+constexpr Rect kBeneath{0, 0, 1100, 200};
+constexpr Point kOptionsAside{600, 500};
 
 bool clearAround(const PixelMask& outline, int x, int y) {
   for (int dy = -kClearAround; dy <= kClearAround; ++dy) {
@@ -96,15 +99,18 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
     }
     desktop_ = std::make_unique<DesktopSession>(GetParam());
     // What lies beneath the strip, in the desktop's colour: a compositor paints no root colour
-    // of ours, and the window tells where clicks land.
+    // of ours, and the window tells where clicks land. A desktop window, as a file manager's
+    // is: kept at the bottom, neither framed nor tiled.
     beneath_ = std::make_unique<TestWindow>(session().displayName(),
-                                            TestWindowOptions{.geometry = {0, 0, 1100, 200},
+                                            TestWindowOptions{.geometry = kBeneath,
                                                               .colour = session().desktopColour(),
-                                                              .title = "beneath"});
+                                                              .title = "beneath",
+                                                              .windowType = "DESKTOP"});
     stacking_ = std::make_unique<StackingWatch>(session().displayName());
     start_ = std::make_unique<StartWatch>(session().displayName(), "lightstring", kStripPlace,
                                           extentsOf(LightStringFrames().outline()));
     program_ = std::make_unique<RunningProgram>(session());
+    moveTheOptionsWindowAside();
   }
   void TearDown() override {
     program_.reset();
@@ -118,6 +124,9 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   }
 
   XServerSession& session() { return desktop_->server(); }
+  // Wherever the manager placed it, the options window is moved out from under the strip, as a
+  // user would move it, so that what lies beneath the strip is the test's window alone.
+  void moveTheOptionsWindowAside();
   RunningProgram& program() { return *program_; }
   TestWindow& beneath() { return *beneath_; }
 
@@ -143,6 +152,24 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
  protected:
   StackingWatch& stacking() { return *stacking_; }
 };
+
+void DesktopTest::moveTheOptionsWindowAside() {
+  const Window options = program().options;
+  ASSERT_NE(options, None) << "the options window never appeared";
+  const auto size = program().observer.rootGeometry(options).value_or(Rect{0, 0, 120, 120});
+  const Rect aside{kOptionsAside.x, kOptionsAside.y, size.width, size.height};
+  // Some managers honour only the pager's request, some only the plain one.
+  program().actions.moveResize(options, aside, MoveMethod::NetMoveResize);
+  program().actions.moveResize(options, aside, MoveMethod::XMoveResize);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto at = program().observer.rootGeometry(options);
+        return at && at->y >= kBeneath.bottom();
+      },
+      kClickTimeout))
+      << "the options window stays at "
+      << program().observer.rootGeometry(options).value_or(Rect{});
+}
 
 void DesktopTest::checkPlaceAndShape() {
   EXPECT_TRUE(program().waitForPlacement(kPlacementTimeout))
@@ -177,34 +204,33 @@ void DesktopTest::checkShownOnlyInPlace() {
 void DesktopTest::checkScreenPixels() {
   const LightStringFrames& frames = program().frames;
   const Rgb desktop = session().desktopColour();
-  Frame shown = Frame::Desktop;
-  int wrong = 0;
-  std::optional<Point> firstWrong;
+  std::string verdict;
   const auto capture = [&] {
     const ScreenImage screen = ScreenImage::capture(program().x, kStripPlace);
-    shown = frames.classify(screen, desktop);
-    wrong = 0;
-    firstWrong.reset();
+    const Frame shown = frames.classify(screen, desktop);
+    verdict = nameOf(shown) + " shown";
     if (shown == Frame::Desktop || shown == Frame::Mixed) return false;
+    int wrong = 0;
+    std::ostringstream first;
     for (int y = 0; y < kStripPlace.height; ++y) {
       for (int x = 0; x < kStripPlace.width; ++x) {
         const Rgb expected = frames.outline().contains(x, y) ? frames.colour(shown, x, y) : desktop;
         if (screen.pixel(x, y) == expected) continue;
-        ++wrong;
-        if (!firstWrong) firstWrong = Point{x, y};
+        if (wrong++ == 0) {
+          first << ", the first at " << Point{x, y} << ": " << screen.pixel(x, y) << " for "
+                << expected;
+        }
       }
     }
+    verdict += ", " + std::to_string(wrong) + " pixels wrong" + first.str();
     return wrong == 0;
   };
   // The first picture may take a moment to reach a composited screen; from then on every
   // capture must show it exactly.
-  ASSERT_TRUE(waitUntil(capture, kPictureTimeout))
-      << nameOf(shown) << " shown, " << wrong << " pixels wrong, the first at "
-      << firstWrong.value_or(Point{-1, -1});
+  ASSERT_TRUE(waitUntil(capture, kPictureTimeout)) << verdict;
   for (int check = 1; check < kPictureChecks; ++check) {
     std::this_thread::sleep_for(kBetweenPictureChecks);
-    EXPECT_TRUE(capture()) << "capture " << check << ": " << nameOf(shown) << " shown, " << wrong
-                           << " pixels wrong, the first at " << firstWrong.value_or(Point{-1, -1});
+    EXPECT_TRUE(capture()) << "capture " << check << ": " << verdict;
   }
 }
 

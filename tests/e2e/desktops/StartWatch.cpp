@@ -38,7 +38,10 @@ void StartWatch::look() {
     std::this_thread::sleep_for(kLookInterval);
     if (strip == None) {
       // Before it is mapped too: the first map must be seen.
-      const auto found = observer.findClients({.title = title_, .viewableOnly = false});
+      // The program's own window of that name, not the toolkit's hidden leader, which has no
+      // class.
+      const auto found =
+          observer.findClients({.title = title_, .wmClass = title_, .viewableOnly = false});
       if (found.empty()) continue;
       strip = found.front();
       created = Clock::now();
