@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -162,10 +163,41 @@ void FormWindow::paintEvent(QPaintEvent* event) {
   form_.raisePaint();
 }
 
+namespace {
+// How often a window moved away from where keepAt keeps it is put back before it is left there.
+constexpr int kPutBack = 2;
+}  // namespace
+
+void FormWindow::keepAt(const QRect& place) {
+  keptAt_ = place;
+  putBack_ = 0;
+  if (geometry() == place) return;
+  // A window held to one size (on X11, the size it was first shown at) is held to the new one.
+  if (minimumSize() == maximumSize() && minimumSize() != place.size()) setFixedSize(place.size());
+  setGeometry(place);
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  putBackWhereKept();
+}
+
+// The window system's answer to a placement, or a move or resize by someone else.
+void FormWindow::putBackWhereKept() {
+  if (!keptAt_ || !isVisible()) return;
+  if (geometry() == *keptAt_) {
+    putBack_ = 0;
+  } else if (putBack_ < kPutBack) {
+    ++putBack_;
+    setGeometry(*keptAt_);
+  }
+}
+
 // Several window managers cut the shape to the size the window had when they read it, and read it
 // again only when it changes: the same region is given again at each new size.
 void FormWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  putBackWhereKept();
   QWindow* native = windowHandle();
   if (native && isVisible() && event->oldSize().isValid() && event->oldSize() != event->size() &&
       !native->mask().isEmpty()) {

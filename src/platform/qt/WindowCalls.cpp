@@ -17,14 +17,7 @@ void setWindowPos(WindowHandle handle, InsertAfter, int x, int y, int cx, int cy
   if (!window) return;
   if (flags.showWindow && window->isHidden()) window->show();
   if (window->windowState() != Qt::WindowNoState) window->setWindowState(Qt::WindowNoState);
-  const QRect target(x, y, cx, cy);
-  if (window->geometry() != target) {
-    // A window held to one size (on X11, the size it was first shown at) is held to the new one.
-    if (window->minimumSize() == window->maximumSize() && window->minimumSize() != target.size()) {
-      window->setFixedSize(target.size());
-    }
-    window->setGeometry(target);
-  }
+  window->keepAt(QRect(x, y, cx, cy));
   if (!window->staysOnTopRequested()) {
     X11Window::requestStaysOnTop(*window);
     window->setStaysOnTopRequested();
