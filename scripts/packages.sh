@@ -20,6 +20,10 @@ LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr strace dbus-daemon dbus-x11)
 # compiling the Windows resources.
 LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev
   file lintian man-db)
+# The window managers (and one compositor) the strip is tried on, and XWayland for the strip on a
+# Wayland compositor.
+LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxbox awesome i3-wm
+  xwayland)
 
 # By preset: dev (./run), bench (scripts/bench.sh), test (./test).
 LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")
@@ -28,7 +32,7 @@ LIGHTSTRING_BENCH_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
 LIGHTSTRING_TEST_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
   "${LIGHTSTRING_BENCH_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_PACKAGES[@]}"
   "${LIGHTSTRING_E2E_PACKAGES[@]}" "${LIGHTSTRING_RELIABILITY_PACKAGES[@]}"
-  "${LIGHTSTRING_PACKAGING_PACKAGES[@]}")
+  "${LIGHTSTRING_PACKAGING_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_MANAGER_PACKAGES[@]}")
 
 lightstring_missing_packages() {
   local package

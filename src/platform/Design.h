@@ -1,6 +1,7 @@
 // Design-time settings of forms and controls, in pixels.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace lightstring {
@@ -32,6 +33,13 @@ struct FormDesign {
   WindowState windowState = WindowState::Normal;
   StartUpPosition startUpPosition = StartUpPosition::WindowsDefault;
   PixelRect clientArea;  // left and top are screen positions
+  // Where the form's placement rule keeps the window in the top-most band, for a form that has
+  // one. On X11 the window is first shown there, at that size and held to it, and above normal
+  // windows, instead of in its design state and place: several window managers keep what they saw
+  // when they took the window over (a shape cut to its first size, a frame of that size, a
+  // maximized state they refuse to take back), and tiling managers leave a window of one fixed
+  // size floating. The other platforms show the window as designed.
+  std::optional<PixelRect> placement;
 };
 
 }  // namespace lightstring

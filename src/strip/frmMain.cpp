@@ -33,6 +33,7 @@ FormDesign design() {
   d.windowState = WindowState::Maximized;
   d.startUpPosition = StartUpPosition::CenterScreen;
   d.clientArea = kDesignClientArea;
+  d.placement = PixelRect{frmMain::kLeft, frmMain::kTop, frmMain::kWidth, frmMain::kHeight};
   return d;
 }
 

@@ -94,8 +94,9 @@ ExitStatus decoded(int waitStatus) {
 
 // Between fork and exec only async-signal-safe calls: no allocation, no locks.
 [[noreturn]] void becomeChild(pid_t parent, const char* path, char* const* argv, char* const* envp,
-                              int outputFd, int errorFd, int reportFd) {
+                              int outputFd, int errorFd, int reportFd, ProcessGroup group) {
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (group == ProcessGroup::Own) setpgid(0, 0);
   if (getppid() != parent) _exit(kExecFailedStatus);  // the parent died before prctl took hold
 
   struct sigaction defaultAction {};
@@ -121,7 +122,7 @@ ExitStatus decoded(int waitStatus) {
 }  // namespace
 
 ChildProcess ChildProcess::launch(const std::string& program, const std::vector<std::string>& args,
-                                  const EnvironmentChanges& environment) {
+                                  const EnvironmentChanges& environment, ProcessGroup group) {
   const std::string path = findOnPath(program);
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -141,7 +142,10 @@ ChildProcess ChildProcess::launch(const std::string& program, const std::vector<
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0)
-    becomeChild(parent, path.c_str(), argv.data(), envp.data(), outputFd, errorFd, report[1]);
+    becomeChild(parent, path.c_str(), argv.data(), envp.data(), outputFd, errorFd, report[1],
+                group);
+  // Both sides set the group, so that no signal of ours can come before it exists.
+  if (pid > 0 && group == ProcessGroup::Own) setpgid(pid, pid);
   close(report[1]);
   if (pid < 0) {
     const int error = errno;
@@ -158,7 +162,7 @@ ChildProcess ChildProcess::launch(const std::string& program, const std::vector<
     got = read(report[0], &execError, sizeof execError);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  ChildProcess child(program, pid, outputFd, errorFd);
+  ChildProcess child(program, pid, outputFd, errorFd, group);
   if (got == static_cast<ssize_t>(sizeof execError)) {
     child.waitForExit(kAfterKillWait);
     throw std::runtime_error("cannot execute " + program + ": " + std::strerror(execError));
@@ -166,15 +170,21 @@ ChildProcess ChildProcess::launch(const std::string& program, const std::vector<
   return child;
 }
 
-ChildProcess::ChildProcess(std::string program, pid_t pid, int outputFd, int errorFd)
-    : program_(std::move(program)), pid_(pid), outputFd_(outputFd), errorFd_(errorFd) {}
+ChildProcess::ChildProcess(std::string program, pid_t pid, int outputFd, int errorFd,
+                           ProcessGroup group)
+    : program_(std::move(program)),
+      pid_(pid),
+      outputFd_(outputFd),
+      errorFd_(errorFd),
+      group_(group) {}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : program_(std::move(other.program_)),
       pid_(std::exchange(other.pid_, -1)),
       outputFd_(std::exchange(other.outputFd_, -1)),
       errorFd_(std::exchange(other.errorFd_, -1)),
-      status_(std::exchange(other.status_, std::nullopt)) {}
+      status_(std::exchange(other.status_, std::nullopt)),
+      group_(other.group_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
@@ -184,6 +194,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     outputFd_ = std::exchange(other.outputFd_, -1);
     errorFd_ = std::exchange(other.errorFd_, -1);
     status_ = std::exchange(other.status_, std::nullopt);
+    group_ = other.group_;
   }
   return *this;
 }
@@ -191,7 +202,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 ChildProcess::~ChildProcess() { release(); }
 
 void ChildProcess::release() {
-  if (pid_ > 0 && !status_) terminate();
+  if (pid_ > 0 && (!status_ || group_ == ProcessGroup::Own)) terminate();
   if (outputFd_ >= 0) close(outputFd_);
   if (errorFd_ >= 0) close(errorFd_);
   pid_ = -1;
@@ -217,15 +228,32 @@ std::optional<ExitStatus> ChildProcess::waitForExit(std::chrono::milliseconds ti
 }
 
 void ChildProcess::sendSignal(int signal) {
-  if (pid_ > 0 && !status_) kill(pid_, signal);
+  if (pid_ > 0 && !status_) kill(group_ == ProcessGroup::Own ? -pid_ : pid_, signal);
 }
 
 std::optional<ExitStatus> ChildProcess::terminate(std::chrono::milliseconds grace) {
-  if (pid_ <= 0 || waitForExit(0ms)) return status_;
-  sendSignal(SIGTERM);
-  if (waitForExit(grace)) return status_;
-  sendSignal(SIGKILL);
-  return waitForExit(kAfterKillWait);
+  if (pid_ <= 0) return status_;
+  if (!waitForExit(0ms)) {
+    sendSignal(SIGTERM);
+    if (!waitForExit(grace)) {
+      sendSignal(SIGKILL);
+      waitForExit(kAfterKillWait);
+    }
+  }
+  if (group_ == ProcessGroup::Own) endGroup(grace);
+  return status_;
+}
+
+void ChildProcess::endGroup(std::chrono::milliseconds grace) {
+  // The leader is gone; the rest of its group may still be on its way out, or never leave.
+  const auto groupExists = [&] { return kill(-pid_, 0) == 0 || errno != ESRCH; };
+  if (!groupExists()) return;
+  kill(-pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (groupExists() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kReapPollInterval);
+  }
+  if (groupExists()) kill(-pid_, SIGKILL);
 }
 
 std::string ChildProcess::standardOutput() const { return readWhole(outputFd_); }

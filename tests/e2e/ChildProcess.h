@@ -18,6 +18,11 @@ using namespace std::chrono_literals;
 // Variables to set (a value) or to remove (nullopt) in the child's copy of our environment.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
+// Whether the child shares our process group or leads one of its own. A child that starts
+// helpers of its own (dbus-run-session starts a bus and the program) is ended with all of them
+// only through its group: the helpers outlive a signal sent to the child alone.
+enum class ProcessGroup { Ours, Own };
+
 constexpr std::chrono::milliseconds kDefaultTerminateGrace = 3s;
 
 class ChildProcess {
@@ -26,8 +31,10 @@ class ChildProcess {
   // by `environment`, standard input from /dev/null, standard output and error captured. The
   // child gets SIGTERM should this process die first, so no test leaves a server behind.
   // Throws std::runtime_error when the program cannot be executed.
+  // With ProcessGroup::Own, every signal this object sends goes to the child's whole group.
   static ChildProcess launch(const std::string& program, const std::vector<std::string>& args,
-                             const EnvironmentChanges& environment = {});
+                             const EnvironmentChanges& environment = {},
+                             ProcessGroup group = ProcessGroup::Ours);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -46,10 +53,11 @@ class ChildProcess {
   // The status once the child has been reaped.
   const std::optional<ExitStatus>& exitStatus() const { return status_; }
 
-  // Sends `signal` to this child only, if it has not been reaped.
+  // Sends `signal` to this child (to its group, when it leads one), if it has not been reaped.
   void sendSignal(int signal);
   // SIGTERM, up to `grace` for it to end, then SIGKILL and a bounded wait. The status, or nullopt
-  // in the unlikely case that even SIGKILL left it running.
+  // in the unlikely case that even SIGKILL left it running. A child with a group of its own is
+  // not left alone with it: what of the group outlives it gets the same, SIGTERM then SIGKILL.
   std::optional<ExitStatus> terminate(std::chrono::milliseconds grace = kDefaultTerminateGrace);
 
   // Everything the child has written so far; they can be read while it runs.
@@ -57,14 +65,17 @@ class ChildProcess {
   std::string standardError() const;
 
  private:
-  ChildProcess(std::string program, pid_t pid, int outputFd, int errorFd);
+  ChildProcess(std::string program, pid_t pid, int outputFd, int errorFd, ProcessGroup group);
   void release();
+  // Ends what is left of the child's own group once the child itself has ended.
+  void endGroup(std::chrono::milliseconds grace);
 
   std::string program_;
   pid_t pid_ = -1;
   int outputFd_ = -1;
   int errorFd_ = -1;
   std::optional<ExitStatus> status_;
+  ProcessGroup group_ = ProcessGroup::Ours;
 };
 
 }  // namespace lightstring::e2e

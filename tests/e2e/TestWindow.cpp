@@ -98,6 +98,11 @@ TestWindow::TestWindow(const std::string& displayName, const TestWindowOptions& 
                     PropModeReplace, reinterpret_cast<const unsigned char*>(motif.data()),
                     kMotifHintsWords);
   }
+  if (options_.windowType) {
+    const Atom type = x_.atom("_NET_WM_WINDOW_TYPE_" + *options_.windowType);
+    XChangeProperty(display, window_, x_.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+  }
   if (options_.boundingShape) applyShape(display, window_, ShapeBounding, *options_.boundingShape);
   if (options_.inputShape) applyShape(display, window_, ShapeInput, *options_.inputShape);
 

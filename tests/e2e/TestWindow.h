@@ -31,6 +31,9 @@ struct TestWindowOptions {
   bool acceptsFocus = true;  // WM_HINTS input
   bool above = false;        // asks the window manager for _NET_WM_STATE_ABOVE once mapped
   bool overrideRedirect = false;
+  // _NET_WM_WINDOW_TYPE_<windowType>, set before the window is mapped ("DESKTOP"); none leaves
+  // the window normal.
+  std::optional<std::string> windowType = std::nullopt;
 };
 
 // What the window has received so far.

@@ -137,6 +137,32 @@ XServerSession::XServerSession(const XServerOptions& options)
   if (options_.windowManager) startWindowManager();
 }
 
+std::unique_ptr<XServerSession> XServerSession::adopt(const std::string& displayName,
+                                                      const XServerOptions& options) {
+  return std::unique_ptr<XServerSession>(new XServerSession(Adopted{}, displayName, options));
+}
+
+XServerSession::XServerSession(Adopted, const std::string& displayName,
+                               const XServerOptions& options)
+    : options_(options), directory_(std::make_unique<TemporaryDirectory>("lightstring-xserver")) {
+  options_.windowManager = false;
+  waitUntil(
+      [&] {
+        try {
+          connection_ = std::make_unique<XConnection>(displayName);
+          return true;
+        } catch (const std::runtime_error&) {
+          return false;  // not listening yet
+        }
+      },
+      options_.startTimeout, kServerPollInterval);
+  if (!connection_) throw std::runtime_error("no X server answered on " + displayName);
+  displayNumber_ = std::stoi(displayName.substr(displayName.find(':') + 1));
+  options_.width = connection_->screenWidth();
+  options_.height = connection_->screenHeight();
+  observer_ = std::make_unique<WindowObserver>(*connection_);
+}
+
 XServerSession::~XServerSession() {
   stopWindowManager();
   observer_.reset();

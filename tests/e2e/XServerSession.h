@@ -48,6 +48,11 @@ class XServerSession {
   // desktop, then starts the window manager if asked. Throws std::runtime_error when no server
   // or no window manager came up within the options' timeout.
   explicit XServerSession(const XServerOptions& options = {});
+  // A server someone else runs on `displayName` (a Wayland compositor's XWayland, say), used as
+  // ours is but neither started nor ended here, its desktop left unpainted and no window manager
+  // started. Throws std::runtime_error when no connection opens within the options' timeout.
+  static std::unique_ptr<XServerSession> adopt(const std::string& displayName,
+                                               const XServerOptions& options = {});
   // Ends the window manager, then the server (SIGTERM, a bounded wait, then SIGKILL), and
   // removes the temporary directory: the processes it started and nothing else.
   ~XServerSession();
@@ -65,6 +70,7 @@ class XServerSession {
   // The XWD file of the screen when started with framebufferFile, else nullopt.
   std::optional<std::filesystem::path> framebufferFile() const;
 
+  // Not for an adopted server.
   ChildProcess& server() { return *server_; }
   // Null while no window manager of ours runs.
   ChildProcess* windowManager() { return windowManager_.get(); }
@@ -80,6 +86,10 @@ class XServerSession {
   // SIGKILL: openbox leaves without clean-up; the server gives its clients back to the root.
   void killWindowManager();
   void restartWindowManager();
+  // Maps small probes, one after another, until a window manager (ours or another started on
+  // the display) takes one in: true once one did within the start timeout. A manager announces
+  // itself before it is ready, and a window mapped in that moment may never be managed.
+  bool windowManagerManagesWindows();
 
   // Starts `program` with DISPLAY set to this display, WAYLAND_DISPLAY and QT_QPA_PLATFORM
   // removed (so a Qt program talks X to this server), then `extraEnvironment` applied on top.
@@ -87,10 +97,11 @@ class XServerSession {
                              const EnvironmentChanges& extraEnvironment = {}) const;
 
  private:
+  struct Adopted {};
+  XServerSession(Adopted, const std::string& displayName, const XServerOptions& options);
   bool tryDisplay(int number);
   void paintDesktop();
   void waitForWindowManager(bool running);
-  bool windowManagerManagesWindows();
   std::filesystem::path writeWindowManagerConfig() const;
 
   XServerOptions options_;

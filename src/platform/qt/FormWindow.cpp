@@ -3,7 +3,9 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -47,12 +49,17 @@ void FormWindow::applyDesign(const FormDesign& design) {
     setFocusPolicy(Qt::NoFocus);
   }
   const PixelRect& area = design.clientArea;
-  if (design.borderStyle == BorderStyle::FixedSingle) {
+  const bool placedOnX11 = design.placement && X11Window::isX11();
+  if (placedOnX11) {
+    const PixelRect& place = *design.placement;
+    setGeometry(place.left, place.top, place.width, place.height);
+    setFixedSize(place.width, place.height);
+  } else if (design.borderStyle == BorderStyle::FixedSingle) {
     setFixedSize(area.width, area.height);
   } else {
     resize(area.width, area.height);
   }
-  if (design.startUpPosition == StartUpPosition::CenterScreen) {
+  if (design.startUpPosition == StartUpPosition::CenterScreen && !placedOnX11) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect available = screen->availableGeometry();
       move(available.center() - QPoint(area.width / 2, area.height / 2));
@@ -60,14 +67,16 @@ void FormWindow::applyDesign(const FormDesign& design) {
   }
   // A Wayland compositor holds a maximized window to the size it chose and ends the connection of
   // a client that then draws it at another size, as the first placement does.
-  if (design.windowState == WindowState::Maximized && X11Window::isX11()) {
+  if (design.windowState == WindowState::Maximized && X11Window::isX11() && !placedOnX11) {
     setWindowState(Qt::WindowMaximized);
   }
 
   // The native window must exist before the first show for its shape and window-manager hints.
   winId();
-  if (!design.showInTaskbar) X11Window::skipTaskbarAndPager(*this);
-  X11Window::watchVisibility(*this);
+  X11Window::askForStates(*this,
+                          {.skipTaskbarAndPager = !design.showInTaskbar, .above = placedOnX11});
+  if (placedOnX11) staysOnTopRequested_ = true;
+  if (!design.acceptsFocus) X11Window::followNoInputModel(*this);
   windowHandle()->installEventFilter(this);
 }
 
@@ -116,10 +125,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == windowHandle()) {
     const bool exposed = windowHandle()->isExposed();
     // Coming onto the screen, the window raises Paint before Qt paints it: a form that places
-    // itself there (the strip, shown maximized, takes its own place and size at its first Paint)
-    // is then painted once, at the size it keeps, instead of into a backing store of the whole
-    // screen first and again after the resize. The paint that follows raises Paint as every
-    // paint does.
+    // itself there (shown maximized as designed, the strip takes its own place and size at its
+    // first Paint where it is not first shown at its place) is then painted once, at the size it
+    // keeps, instead of into a backing store of the whole screen first and again after the
+    // resize. The paint that follows raises Paint as every paint does.
     if (exposed && !exposed_) {
       exposed_ = true;
       form_.raisePaint();
@@ -144,14 +153,56 @@ void FormWindow::paintEvent(QPaintEvent* event) {
       painter.drawImage(part.topLeft(), picture->image, part, Qt::NoFormatConversion);
       background -= pictureRect;
     }
-    // A shaped window shows nothing outside its shape: no background is filled there. The strip's
-    // first paint, at the maximized size, is then little more than its picture.
+    // A shaped window shows nothing outside its shape: no background is filled there. A first paint
+    // at a maximized size is then little more than the picture.
     if (const QWindow* native = windowHandle(); native && !native->mask().isEmpty()) {
       background &= native->mask();
     }
     for (const QRect& rect : background) painter.fillRect(rect, palette().window());
   }
   form_.raisePaint();
+}
+
+namespace {
+// How often a window moved away from where keepAt keeps it is put back before it is left there.
+constexpr int kPutBack = 2;
+}  // namespace
+
+void FormWindow::keepAt(const QRect& place) {
+  keptAt_ = place;
+  putBack_ = 0;
+  if (geometry() == place) return;
+  // A window held to one size (on X11, the size it was first shown at) is held to the new one.
+  if (minimumSize() == maximumSize() && minimumSize() != place.size()) setFixedSize(place.size());
+  setGeometry(place);
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  putBackWhereKept();
+}
+
+// The window system's answer to a placement, or a move or resize by someone else.
+void FormWindow::putBackWhereKept() {
+  if (!keptAt_ || !isVisible()) return;
+  if (geometry() == *keptAt_) {
+    putBack_ = 0;
+  } else if (putBack_ < kPutBack) {
+    ++putBack_;
+    setGeometry(*keptAt_);
+  }
+}
+
+// Several window managers cut the shape to the size the window had when they read it, and read it
+// again only when it changes: the same region is given again at each new size.
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  putBackWhereKept();
+  QWindow* native = windowHandle();
+  if (native && isVisible() && event->oldSize().isValid() && event->oldSize() != event->size() &&
+      !native->mask().isEmpty()) {
+    native->setMask(native->mask());
+  }
 }
 
 void FormWindow::focusOutEvent(QFocusEvent* event) {

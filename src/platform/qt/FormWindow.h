@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/Design.h"
 
@@ -23,31 +24,38 @@ class FormWindow : public QWidget {
   // raised at once; otherwise that part is repainted, and Paint raised when it is.
   void showPicture(const QRect& changed);
 
-  // Whether the window is known to be on top of everything that overlaps it. Unknown (false)
-  // until the window system has said so.
-  bool isUnobscured() const { return unobscured_; }
-  void setUnobscured(bool unobscured) { unobscured_ = unobscured; }
-
   // Whether the window manager has been asked to keep the window above normal windows.
   bool staysOnTopRequested() const { return staysOnTopRequested_; }
   void setStaysOnTopRequested() { staysOnTopRequested_ = true; }
+
+  // Puts the window at `place` and keeps it there: where the window manager moves or resizes it
+  // elsewhere (a tiling manager centres a floating window that asks for (0, 0), another places a
+  // new window in free space), it is put back at once, a few times, and then left until the next
+  // call. Only what differs is sent.
+  void keepAt(const QRect& place);
 
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void applyDesign(const FormDesign& design);
+  void putBackWhereKept();
   // How `changed` of the current picture can be copied onto the window; null when it has to be
   // painted.
   PictureCopy* copyFor(const QRect& changed);
 
   Form& form_;
-  bool unobscured_ = false;
   bool staysOnTopRequested_ = false;
+  // Where keepAt keeps the window, and how often it has put it back since the window was last
+  // seen there.
+  std::optional<QRect> keptAt_;
+  int putBack_ = 0;
   bool exposed_ = false;  // whether the native window is on the screen, as its last expose said
   std::unique_ptr<PictureCopy> copy_;
   WId copyWindow_ = 0;  // the native window copy_ was made for (0: none asked for yet)

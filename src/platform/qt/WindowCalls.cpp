@@ -1,4 +1,4 @@
-// Placement and shape of a form's window on Qt, with X11's stacking through X11Window.
+// Placement and shape of a form's window on Qt, with X11's stacking through X11Stacking.
 #include "platform/WindowCalls.h"
 
 #include <QRegion>
@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "FormWindow.h"
+#include "X11Stacking.h"
 #include "X11Window.h"
 
 namespace lightstring {
@@ -15,14 +16,18 @@ void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFl
   if (!window) return;
   if (flags.showWindow && window->isHidden()) window->show();
   if (window->windowState() != Qt::WindowNoState) window->setWindowState(Qt::WindowNoState);
-  const QRect target(x, y, cx, cy);
-  if (window->geometry() != target) window->setGeometry(target);
+  window->keepAt(QRect(x, y, cx, cy));
   if (!window->staysOnTopRequested()) {
     X11Window::requestStaysOnTop(*window);
     window->setStaysOnTopRequested();
   }
-  // Raising never activates: it only restacks. It is sent only while something overlaps us.
-  if (!window->isUnobscured()) window->raise();
+  // Raising never activates: it only restacks. On X11 it is sent only when the stacking has a
+  // window above this one.
+  if (X11Window::isX11()) {
+    X11Stacking::keepOnTop(*window);
+  } else {
+    window->raise();
+  }
 }
 
 void setWindowRgn(WindowHandle handle, const std::optional<Region>& region, bool redraw) {

@@ -1,15 +1,11 @@
-// What the light strip needs of X11 beyond Qt: window-manager states and stacking. Every call does
-// nothing on another platform (Qt's offscreen platform in the tests, for one).
+// What a form's window needs of X11 beyond Qt: window-manager states and the focus model. Every
+// call does nothing on another platform (Qt's offscreen platform in the tests, for one).
 #pragma once
 
 class QWidget;
 struct xcb_connection_t;
 
-namespace lightstring {
-
-class FormWindow;
-
-namespace X11Window {
+namespace lightstring::X11Window {
 
 // Qt's own connection to the X server, or null on another platform.
 xcb_connection_t* connection();
@@ -17,16 +13,23 @@ xcb_connection_t* connection();
 // Whether the program runs on X11 (Qt's xcb platform).
 bool isX11();
 
-// Asks the window manager to leave the window off the task bar and the pager. Call before the
-// window is first shown: the manager reads the state when it takes the window over.
-void skipTaskbarAndPager(QWidget& window);
+// The window-manager states a window asks for from its first map on.
+struct States {
+  bool skipTaskbarAndPager = false;  // off the task bar and the pager
+  bool above = false;                // in the band above normal windows
+};
 
-// Asks the window manager to keep the window in the band above normal windows.
+// Puts the states into the window's _NET_WM_STATE. Call before the window is first shown: the
+// manager reads them when it takes the window over (and a manager that replaces it, when it takes
+// the running windows over).
+void askForStates(QWidget& window, States states);
+
+// Asks the window manager to keep a mapped window in the band above normal windows.
 void requestStaysOnTop(QWidget& window);
 
-// Follows whether the window is obscured by another window (FormWindow::isUnobscured), so that a
-// placement raises the window only when something lies over it.
-void watchVisibility(FormWindow& window);
+// Takes WM_TAKE_FOCUS out of the window's WM_PROTOCOLS, for a window that takes no input: ICCCM's
+// No Input model is an input hint of false and no WM_TAKE_FOCUS. With it, a manager takes the
+// window for one that hands the focus out itself, and some mark it active when it is clicked.
+void followNoInputModel(QWidget& window);
 
-}  // namespace X11Window
-}  // namespace lightstring
+}  // namespace lightstring::X11Window

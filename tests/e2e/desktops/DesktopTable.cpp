@@ -1,0 +1,107 @@
+// The desktops the strip is tried on, and what each one's policy refuses.
+#include "DesktopTable.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace lightstring::e2e {
+namespace {
+
+// Debian's default awesome configuration with its top bar moved to the bottom: the bar would
+// otherwise hold the corner the strip stands in.
+std::string awesomeConfig() {
+  std::ifstream file("/etc/xdg/awesome/rc.lua");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string config = text.str();
+  const std::string top = R"(awful.wibar({ position = "top")";
+  const auto at = config.find(top);
+  if (at == std::string::npos) {
+    throw std::runtime_error("awesome's default configuration has no top bar to move");
+  }
+  config.replace(at, top.size(), R"(awful.wibar({ position = "bottom")");
+  return config;
+}
+
+// i3 with nothing but a font: no bar, no key bindings.
+std::string i3Config() {
+  return "# i3 config file (v4)\n"
+         "font pango:DejaVu Sans Mono 8\n"
+         "focus_follows_mouse no\n";
+}
+
+}  // namespace
+
+const char* nameOf(Promise promise) {
+  switch (promise) {
+    case Promise::PlaceAndShape:
+      return "place and shape";
+    case Promise::ScreenPixels:
+      return "pixels on the screen";
+    case Promise::ShownOnlyInPlace:
+      return "shown only in its place";
+    case Promise::OffTheTaskBar:
+      return "off the task bar";
+    case Promise::ClicksThroughGaps:
+      return "clicks through the gaps";
+    case Promise::NeverActiveOrFocused:
+      return "never active or focused";
+    case Promise::AboveTopMost:
+      return "above another always-on-top window";
+  }
+  return "?";
+}
+
+bool Desktop::promises(Promise promise) const {
+  return std::none_of(leftOut.begin(), leftOut.end(),
+                      [&](const LeftOut& out) { return out.promise == promise; });
+}
+
+const std::vector<Desktop>& desktops() {
+  static const std::vector<Desktop> table{
+      {.name = "openbox"},
+      {.name = "openbox_picom",
+       .compositor = {"picom", "--backend", "xrender", "--config", "/dev/null"},
+       .composited = true},
+      {.name = "xfwm4_compositor",
+       .manager = {"xfwm4", "--compositor=on"},
+       .sessionBus = true,
+       .composited = true},
+      {.name = "xfwm4_no_compositor", .manager = {"xfwm4", "--compositor=off"}, .sessionBus = true},
+      {.name = "mutter",
+       .manager = {"mutter", "--x11", "--replace"},
+       .sessionBus = true,
+       .composited = true},
+      {.name = "kwin",
+       .manager = {"kwin_x11", "--replace"},
+       .sessionBus = true,
+       .composited = true},
+      {.name = "metacity",
+       .manager = {"metacity", "--replace"},
+       .sessionBus = true,
+       .composited = true},
+      {.name = "mutter_xwayland",
+       .manager = {"mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024"},
+       .sessionBus = true,
+       .xwayland = true,
+       .leftOut = {{Promise::ScreenPixels,
+                    "a rootless XWayland keeps no picture of the screen: the Wayland compositor "
+                    "composes it, out of reach of XGetImage"}}},
+      {.name = "fluxbox",
+       .manager = {"fluxbox"},
+       .leftOut = {{Promise::AboveTopMost,
+                    "fluxbox ignores every raise request from a client that lacks the focus"}}},
+      {.name = "awesome", .manager = {"awesome", "--config", "{config}"}, .config = awesomeConfig},
+      {.name = "i3",
+       .manager = {"i3", "-c", "{config}"},
+       .config = i3Config,
+       .leftOut = {{Promise::AboveTopMost,
+                    "i3 has no always-on-top layer: it neither keeps _NET_WM_STATE_ABOVE nor "
+                    "stacks by it"}}},
+  };
+  return table;
+}
+
+}  // namespace lightstring::e2e
