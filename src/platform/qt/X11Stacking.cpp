@@ -26,6 +26,8 @@ namespace {
 // client without the focus (kwin) honours a pager's.
 constexpr std::uint32_t kSourcePager = 2;
 constexpr std::uint32_t kMaxListLength = 1 << 16;
+// How often a raise is asked again for a stacking that came back the same after it.
+constexpr int kAskAgain = 2;
 
 struct FreeReply {
   void operator()(void* reply) const { free(reply); }
@@ -48,9 +50,14 @@ enum class Source {
 struct Kept {
   QPointer<QWidget> widget;
   // The stacking as it was when a raise was last sent for this window, until the window is seen
-  // on top: a stacking that comes back unchanged after a raise (the manager keeps a window above
-  // ours, or wrote the list again without moving anything) is not answered again.
+  // on top, and how often it was asked again for that same stacking. The same stacking can come
+  // back after a raise that was answered and undone before the window looked (its events come
+  // together), or after one the manager refused (it keeps a window above ours, or wrote the list
+  // again without moving anything): it is asked again a few times, at the next events only, and
+  // then left alone until the stacking changes, so that a refusing manager gets no stream of
+  // requests.
   std::vector<xcb_window_t> raisedAt;
+  int askedAgain = 0;
   // Whether the stacking last seen has a window above this one, and the sibling to restack above
   // where no manager runs.
   bool covered = false;
@@ -76,7 +83,7 @@ class StackingWatch : public QAbstractNativeEventFilter {
     const auto id = static_cast<xcb_window_t>(widget.winId());
     auto found = kept_.find(id);
     if (found == kept_.end()) {
-      kept_.insert(id, Kept{&widget, {}, false, false, XCB_NONE});
+      kept_.insert(id, Kept{&widget, {}, 0, false, false, XCB_NONE});
       refreshSoon_.start();
       return;
     }
@@ -217,12 +224,21 @@ class StackingWatch : public QAbstractNativeEventFilter {
            xcb_window_t coveredBy) {
     kept.covered = coveredBy != XCB_NONE;
     kept.coveredBy = coveredBy;
-    if (!kept.covered) kept.raisedAt.clear();
-    kept.answered = !kept.covered || kept.raisedAt == stacking;
-    if (!kept.answered) {
-      kept.raisedAt = stacking;
-      raise(id, kept);
+    if (!kept.covered) {
+      kept.raisedAt.clear();
+      kept.answered = true;
+      return;
     }
+    if (kept.raisedAt != stacking) {
+      kept.raisedAt = stacking;
+      kept.askedAgain = 0;
+    } else if (kept.askedAgain < kAskAgain) {
+      ++kept.askedAgain;
+    } else {
+      kept.answered = true;
+      return;
+    }
+    raise(id, kept);
   }
 
   void raise(xcb_window_t id, Kept& kept) {

@@ -1,12 +1,16 @@
 // A form of the Qt platform layer on a real X server, in this process: each new picture reaches
 // the screen with one Paint event, the pixmaps kept for copying pictures are made once per
-// picture and freed with the picture or with the window, and a form shown maximized that places
-// itself at its first Paint is painted only at its place.
+// picture and freed with the picture or with the window, a form shown maximized that places
+// itself at its first Paint is painted only at its place, and a form with a placement is shown
+// there from its first map on, held to its size, above normal windows, taking no input.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -77,11 +81,43 @@ FormDesign maximizedDesign() {
   d.windowState = WindowState::Maximized;
   return d;
 }
+// The strip's kind of form: a placement of its own, no focus, no task bar button.
+FormDesign placedDesign() {
+  FormDesign d = maximizedDesign();
+  d.name = "frmOnTop";
+  d.startUpPosition = StartUpPosition::CenterScreen;
+  d.acceptsFocus = false;
+  d.showInTaskbar = false;
+  d.placement = PixelRect{kPlace.x, kPlace.y, kPlace.width, kPlace.height};
+  return d;
+}
 #pragma pop_macro("None")
+
+// Every size the X server gave a window, from ConfigureNotify events on Qt's connection.
+class ServerSizes : public QAbstractNativeEventFilter {
+ public:
+  explicit ServerSizes(WId window) : window_(static_cast<xcb_window_t>(window)) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~ServerSizes() override { qApp->removeNativeEventFilter(this); }
+  std::vector<QSize> sizes;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (type == "xcb_generic_event_t" && (event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+      const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+      if (configure->window == window_) sizes.emplace_back(configure->width, configure->height);
+    }
+    return false;
+  }
+
+ private:
+  xcb_window_t window_;
+};
 
 class PlacingForm : public Form {
  public:
-  PlacingForm() : Form(maximizedDesign()) {}
+  explicit PlacingForm(const FormDesign& design = maximizedDesign()) : Form(design) {}
 
  protected:
   void Form_Paint() override {
@@ -207,6 +243,46 @@ TEST_F(FormOnX11Test, FormPlacedAtItsFirstPaintIsPaintedOnlyAtItsPlace) {
         << "painted at " << size.width() << " x " << size.height();
   }
   EXPECT_EQ(wrongPixels(form, 1), 0);
+}
+
+TEST_F(FormOnX11Test, FormWithAPlacementIsShownThereHeldToItsSizeAboveAndTakingNoInput) {
+  const Picture picture = pattern(1);
+  PlacingForm form(placedDesign());
+  form.setPicture(picture);
+  setWindowRgn(form.hWnd(), Region::rectangle(0, 0, kWidth, kHeight), false);
+  ServerSizes sizes(form.hWnd().window->winId());
+  form.Show();
+  const Window id = windowOf(form);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(id); }, kWaitMs));
+  // Mapped in its shape: nothing to mend once the window manager has seen it.
+  EXPECT_EQ(observer.shapeMask(id, e2e::ShapeKind::Bounding).count(), kWidth * kHeight);
+  QTest::qWait(200);  // the window manager's answers
+  EXPECT_EQ(observer.rootGeometry(id), kPlace);
+  for (const QSize& size : sizes.sizes) {
+    EXPECT_EQ(size, QSize(kPlace.width, kPlace.height))
+        << "the server gave it " << size.width() << " x " << size.height();
+  }
+  // A tiling manager leaves a window of one fixed size floating.
+  const std::optional<XSizeHints> hints = observer.normalHints(id);
+  ASSERT_TRUE(hints);
+  EXPECT_TRUE((hints->flags & PMinSize) && (hints->flags & PMaxSize));
+  EXPECT_EQ(std::pair(hints->min_width, hints->min_height), std::pair(kPlace.width, kPlace.height));
+  EXPECT_EQ(std::pair(hints->max_width, hints->max_height), std::pair(kPlace.width, kPlace.height));
+  for (const char* state :
+       {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+    EXPECT_TRUE(observer.hasNetWmState(id, state)) << state;
+  }
+  // ICCCM's No Input model, also after the window is mapped again.
+  for (int map = 0; map < 2; ++map) {
+    SCOPED_TRACE("map " + std::to_string(map));
+    const std::vector<std::string> protocols = observer.atomNames(id, "WM_PROTOCOLS");
+    EXPECT_EQ(std::count(protocols.begin(), protocols.end(), "WM_TAKE_FOCUS"), 0);
+    EXPECT_EQ(std::count(protocols.begin(), protocols.end(), "WM_DELETE_WINDOW"), 1);
+    form.hWnd().window->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.isViewable(id); }, kWaitMs));
+    form.hWnd().window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(id); }, kWaitMs));
+  }
 }
 
 }  // namespace

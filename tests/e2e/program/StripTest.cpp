@@ -2,6 +2,7 @@
 // stacking.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <thread>
 
@@ -88,15 +89,23 @@ TEST_F(StripTest, StaysOffTheTaskBarAndPagerAndAboveNormalWindows) {
   }
 }
 
-TEST_F(StripTest, ReturnsAboveAnotherTopMostWindowAtItsNextRepaint) {
+TEST_F(StripTest, ReturnsAboveAnotherTopMostWindowWithinATenthOfASecond) {
   TestWindow cover(session->displayName(),
                    {.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
-  ASSERT_TRUE(waitUntil([&] { return program->observer.isAbove(cover.id(), program->strip); },
-                        std::chrono::seconds(3)))
-      << "the cover never got above the strip";
-  // The strip repaints at its next blink and puts itself back on top.
-  EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
-                        std::chrono::seconds(3)));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The strip answers within milliseconds: it is held still while the cover is raised, so that
+    // the cover is seen above it before it may answer.
+    program->process.sendSignal(SIGSTOP);
+    program->actions.raise(cover.id());
+    const bool covered =
+        waitUntil([&] { return program->observer.isAbove(cover.id(), program->strip); },
+                  std::chrono::seconds(3));
+    program->process.sendSignal(SIGCONT);
+    ASSERT_TRUE(covered) << "the cover never got above the strip";
+    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
+                          std::chrono::milliseconds(100)));
+  }
 }
 
 TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
