@@ -8,10 +8,9 @@ LIGHTSTRING_E2E_PACKAGES=(libx11-dev libxext-dev libxtst-dev x11-utils weston qt
 # The reliability suites: X resources of a client, a compositing manager, a system-call tracer.
 LIGHTSTRING_RELIABILITY_PACKAGES=(libxres-dev xcompmgr strace)
 # The window managers (and one compositor) the strip is tried on, the XWayland of mutter's Wayland
-# session, and the private session bus
-# that some of them need.
-LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxbox awesome i3-wm xwayland
-  dbus-daemon)
+# session, and the private session bus that some of them need.
+LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxbox awesome i3-wm
+  xwayland dbus-daemon)
 # Validating the desktop files, building the Debian package, compiling the Windows resources.
 LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev file)
 
