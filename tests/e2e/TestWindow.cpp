@@ -103,6 +103,11 @@ TestWindow::TestWindow(const std::string& displayName, const TestWindowOptions& 
     XChangeProperty(display, window_, x_.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
   }
+  if (options_.aboveWhenMapped) {
+    const Atom above = x_.atom("_NET_WM_STATE_ABOVE");
+    XChangeProperty(display, window_, x_.atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&above), 1);
+  }
   if (options_.boundingShape) applyShape(display, window_, ShapeBounding, *options_.boundingShape);
   if (options_.inputShape) applyShape(display, window_, ShapeInput, *options_.inputShape);
 
@@ -115,8 +120,8 @@ TestWindow::TestWindow(const std::string& displayName, const TestWindowOptions& 
     XDestroyWindow(display, window_);
     throw std::runtime_error("test window \"" + options_.title + "\" did not become viewable");
   }
-  if (options_.above) {
-    WindowActions(x_).setAbove(window_, true);
+  if (options_.above || options_.aboveWhenMapped) {
+    if (options_.above) WindowActions(x_).setAbove(window_, true);
     if (!waitUntil([&] { return observer.hasNetWmState(window_, "_NET_WM_STATE_ABOVE"); },
                    kTestWindowMapTimeout)) {
       XDestroyWindow(display, window_);

@@ -30,6 +30,9 @@ struct TestWindowOptions {
   bool decorated = false;    // false: _MOTIF_WM_HINTS ask for no frame decoration
   bool acceptsFocus = true;  // WM_HINTS input
   bool above = false;        // asks the window manager for _NET_WM_STATE_ABOVE once mapped
+  // _NET_WM_STATE_ABOVE set before the map instead, so that the manager maps the window straight
+  // into the top-most band (and the constructor waits for the state all the same).
+  bool aboveWhenMapped = false;
   bool overrideRedirect = false;
   // _NET_WM_WINDOW_TYPE_<windowType>, set before the window is mapped ("DESKTOP"); none leaves
   // the window normal.

@@ -22,6 +22,10 @@ std::string awesomeConfig() {
     throw std::runtime_error("awesome's default configuration has no top bar to move");
   }
   config.replace(at, top.size(), R"(awful.wibar({ position = "bottom")");
+  // The test's stand-in for the desktop gets no border, as a desktop has none.
+  config +=
+      "\ntable.insert(awful.rules.rules,\n"
+      "  { rule = { type = \"desktop\" }, properties = { border_width = 0 } })\n";
   return config;
 }
 
@@ -44,6 +48,8 @@ const char* nameOf(Promise promise) {
       return "shown only in its place";
     case Promise::OffTheTaskBar:
       return "off the task bar";
+    case Promise::ClickInTheCorner:
+      return "a click through the gap in the corner";
     case Promise::ClicksThroughGaps:
       return "clicks through the gaps";
     case Promise::NeverActiveOrFocused:
@@ -77,7 +83,10 @@ const std::vector<Desktop>& desktops() {
       {.name = "kwin",
        .manager = {"kwin_x11", "--replace"},
        .sessionBus = true,
-       .composited = true},
+       .composited = true,
+       .leftOut = {{Promise::ClickInTheCorner,
+                    "kwin's screen edge keeps a 36 x 36 window in the top-left corner for its hot "
+                    "corner, above every client: clicks there never reach a client"}}},
       {.name = "metacity",
        .manager = {"metacity", "--replace"},
        .sessionBus = true,
@@ -93,7 +102,12 @@ const std::vector<Desktop>& desktops() {
        .manager = {"fluxbox"},
        .leftOut = {{Promise::AboveTopMost,
                     "fluxbox ignores every raise request from a client that lacks the focus"}}},
-      {.name = "awesome", .manager = {"awesome", "--config", "{config}"}, .config = awesomeConfig},
+      {.name = "awesome",
+       .manager = {"awesome", "--config", "{config}"},
+       .config = awesomeConfig,
+       .leftOut = {{Promise::AboveTopMost,
+                    "awesome honours neither a client's raise request nor _NET_RESTACK_WINDOW: "
+                    "only its own rules restack windows"}}},
       {.name = "i3",
        .manager = {"i3", "-c", "{config}"},
        .config = i3Config,

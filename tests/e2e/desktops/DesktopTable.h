@@ -15,6 +15,7 @@ enum class Promise {
   ScreenPixels,          // the picture's pixels there, what lies beneath everywhere else
   OffTheTaskBar,         // skip-taskbar, or a window type a task bar leaves out
   ClicksThroughGaps,     // between bulbs, below the drawing, right of the drawing
+  ClickInTheCorner,      // below the first bulb, in the screen's top-left corner
   NeverActiveOrFocused,  // also after a click on a bulb
   AboveTopMost,          // back above another always-on-top window within 100 ms
 };

@@ -45,7 +45,10 @@ std::ostream& operator<<(std::ostream& out, Point p) {
   return out << "(" << p.x << ", " << p.y << ")";
 }
 
-constexpr Point kBulb{16, 20};  // bulb 1's body
+// Bulb 2's body and a point below bulb 1: bulb 1 stands in the screen's corner, which a manager
+// may keep for itself.
+constexpr Point kBulb{47, 20};
+constexpr Point kBelowTheCornerBulb{16, 30};
 constexpr Rect kBeneath{0, 0, 1100, 200};
 constexpr Point kOptionsAside{600, 500};
 
@@ -271,6 +274,7 @@ void DesktopTest::checkClickReachesBeneath(Point point) {
 
 void DesktopTest::checkBulbClickStaysWithTheStrip() {
   const Point later{kBulb.x, kDrawnRows + 2};  // below the drawing: must reach the window beneath
+  ASSERT_TRUE(program().frames.outline().contains(kBulb.x, kBulb.y));
   beneath().clearLog();
   program().input.click(kBulb.x, kBulb.y);
   // Events arrive in the order the server makes them: once the later click has arrived, the
@@ -314,7 +318,7 @@ void DesktopTest::checkBackAbove(const char* how, TestWindow& cover,
 void DesktopTest::checkAboveTopMost() {
   auto since = std::chrono::steady_clock::now();
   TestWindow cover(session().displayName(),
-                   {.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
+                   {.geometry = {0, 0, 300, 40}, .title = "cover", .aboveWhenMapped = true});
   checkBackAbove("a new always-on-top window", cover, since);
   since = std::chrono::steady_clock::now();
   program().actions.raise(cover.id());
@@ -355,6 +359,10 @@ TEST_P(DesktopTest, StripKeepsItsPromises) {
                               Point{kStripPlace.width - 1, kStripPlace.height - 1}}) {
       checkClickReachesBeneath(point);
     }
+  }
+  if (desktop.promises(Promise::ClickInTheCorner)) {
+    SCOPED_TRACE(nameOf(Promise::ClickInTheCorner));
+    checkClickReachesBeneath(kBelowTheCornerBulb);
   }
   if (desktop.promises(Promise::NeverActiveOrFocused)) {
     SCOPED_TRACE(nameOf(Promise::NeverActiveOrFocused));
