@@ -12,6 +12,9 @@ std::int64_t extent(std::int32_t from, std::int32_t to) {
   return std::int64_t{to} - std::int64_t{from};
 }
 
+// The most spans reserved ahead (see openRow): a gigabyte.
+constexpr std::int64_t kMostSpansReserved = std::int64_t{1} << 27;
+
 // An index into the spans moved by a number of places.
 std::size_t shifted(std::size_t index, std::ptrdiff_t by) {
   return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index) + by);
@@ -95,17 +98,23 @@ std::optional<Region::RowRest> Region::openRow(std::int32_t y) {
   if (bands_.empty() || bands_.back().top != y || bands_.back().first + 1 != spans_.size()) {
     return std::nullopt;
   }
-  keepRoom(1);
-  if (bands_.size() == bands_.capacity()) bands_.reserve(2 * bands_.size());
   const RowRest rest{spans_.back(), bands_.back().bottom};
+  // Cut as finely as can be, a row has a span for every two columns and one more. Room for that,
+  // and for the span of the rows below, is made now, so that appending cannot fail; a row too
+  // wide for it is left to subtract(). Room for every row below as well, up to a limit, means the
+  // spans are never moved, and the pages of a mapped block that no span reaches are never touched.
+  const std::int64_t row = extent(rest.span.left, rest.span.right) / 2 + 2;
+  if (row > kMostSpansReserved) return std::nullopt;
+  keepRoom(static_cast<std::size_t>(
+      std::max(row, std::min(extent(y, rest.bottom) * row, kMostSpansReserved))));
+  if (bands_.size() == bands_.capacity()) bands_.reserve(2 * bands_.size());
   spans_.pop_back();
   bands_.back().bottom = y + 1;
   return rest;
 }
 
-void Region::appendToRow(std::int32_t left, std::int32_t right) {
-  keepRoom(3);  // this span, then the row's last piece and the span of the rows below
-  spans_.push_back(Span{left, right});
+void Region::appendToRow(const Span* pieces, std::size_t count) noexcept {
+  spans_.insert(spans_.end(), pieces, pieces + count);
 }
 
 void Region::closeRow(const RowRest& rest, std::int32_t from) noexcept {

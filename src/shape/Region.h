@@ -57,12 +57,11 @@ class Region {
   // span, openRow ends the band after row y, takes its span out and returns it with the band's
   // old bottom; the row's pieces are then appended left to right (appendToRow), and closeRow adds
   // the row's last piece, from column `from` to the span's right edge, and puts the rows below y
-  // back. Until then the region is not whole and is used for nothing else. Otherwise openRow
-  // changes nothing and returns no value. Room for two more spans and a band is kept all along,
-  // so that only openRow and appendToRow can fail (std::bad_alloc, having changed nothing) and
-  // closeRow cannot.
+  // back. Until then the region is not whole and is used for nothing else. Otherwise, or when it
+  // cannot make room for the row's pieces, openRow changes nothing and returns no value. Only
+  // openRow can fail (std::bad_alloc, having changed nothing).
   std::optional<RowRest> openRow(std::int32_t y);
-  void appendToRow(std::int32_t left, std::int32_t right);
+  void appendToRow(const Span* pieces, std::size_t count) noexcept;
   void closeRow(const RowRest& rest, std::int32_t from) noexcept;
 
   bool isEmpty() const { return bands_.empty(); }
@@ -106,7 +105,7 @@ class Region {
   std::ptrdiff_t cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
                           std::int32_t right);
 
-  // Keeps room for count more spans, growing the storage by half or more at a time.
+  // Keeps room for count more spans, the storage grown to twice its size or more when it lacks it.
   void keepRoom(std::size_t count);
 
   std::vector<Band, HugePageAllocator<Band>> bands_;
