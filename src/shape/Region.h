@@ -13,7 +13,10 @@ namespace lightstring {
 
 // A set of pixels. It is held as bands of rows, sorted from top to bottom and never overlapping;
 // every row of a band has the same spans, sorted from left to right, neither overlapping nor
-// touching. No band and no span is empty; rows between two bands hold no pixel.
+// touching. No band and no span is empty; rows between two bands hold no pixel. Edges are 32-bit,
+// as a Rect's, so that a region holds whatever a window system's region converts into.
+//
+// Subtraction is general. The shape builder's cuts go through RowCutter instead, a row at a time.
 class Region {
  public:
   // The columns left to right - 1 of a band's rows.
