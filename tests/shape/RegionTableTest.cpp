@@ -118,9 +118,13 @@ TEST(RegionTableTest, ARowCutterCutsTheRegionOfItsHandle) {
   RowCutter second = table.rowCutter(working, 1);
   second.cut(5, 9);
   second.close();
-  EXPECT_EQ(table.take(working).rectangles(),
-            (std::vector<Rect>{{0, 0, 2, 1}, {4, 0, 6, 1}, {7, 0, 10, 1},
-                               {0, 1, 1, 2}, {3, 1, 5, 2}, {9, 1, 10, 2}, {0, 2, 10, 3}}));
+  EXPECT_EQ(table.take(working).rectangles(), (std::vector<Rect>{{0, 0, 2, 1},
+                                                                 {4, 0, 6, 1},
+                                                                 {7, 0, 10, 1},
+                                                                 {0, 1, 1, 2},
+                                                                 {3, 1, 5, 2},
+                                                                 {9, 1, 10, 2},
+                                                                 {0, 2, 10, 3}}));
 
   RegionTable::Handle base = table.createRectRgn(0, 0, 8, 1);
   RegionTable::Handle outside = table.createRectRgn(0, 0, 6, 1);  // a second slot

@@ -272,7 +272,7 @@ TEST(RegionTest, ARowHalfCutIsCopiedMovedAndSubtractedWhole) {
 
   Region moved(std::move(original));
   expectSamePixels(moved, model);
-  EXPECT_TRUE(original.isEmpty());  // NOLINT(bugprone-use-after-move): moving leaves it empty
+  EXPECT_TRUE(original.isEmpty());      // NOLINT(bugprone-use-after-move): moving leaves it empty
   original.subtract(Rect{3, 2, 4, 3});  // where the row was half cut
   EXPECT_TRUE(original.isEmpty());
   Region moveAssigned = Region::rectangle(0, 0, 3, 3);
