@@ -188,6 +188,50 @@ void registerWidthSeries(const char* name, Kind kind) {
   }
 }
 
+// The program's start-up, exec to the shaped first frame on the screen, as bench/whole_program.sh
+// measures it on a private X server (README, bench/RESULTS.md); the shape build on the unlit
+// picture is one step of it and must stay under a hundredth.
+constexpr double kStartupNanoseconds = 50.5e6;
+constexpr double kStartupShareBudget = 0.01;
+// Flat cost per pixel: the widest picture of a series at most this many times the narrowest.
+constexpr double kFlatBudget = 1.5;
+
+void printBudgetLine(const char* label, double value, double budget) {
+  char line[200];
+  std::snprintf(line, sizeof line, "| %s | %.4f | <= %g | %s |\n", label, value, budget,
+                value <= budget ? "yes" : "**no**");
+  std::cout << line;
+}
+
+// The two budgets that are no ratio of two benchmarks of this run.
+void printOtherBudgets(const MedianReporter& reporter) {
+  bool headerPrinted = false;
+  const auto header = [&headerPrinted] {
+    if (headerPrinted) return;
+    std::cout << "\n| budget | ratio | budget | within |\n|---|---|---|---|\n";
+    headerPrinted = true;
+  };
+  if (const std::optional<double> unlit = reporter.cpuNanoseconds("build/unlit")) {
+    header();
+    printBudgetLine("builder, unlit / start-up of the program (50.5 ms)",
+                    *unlit / kStartupNanoseconds, kStartupShareBudget);
+  }
+  for (const char* name : {"tiled", "random", "checkerboard"}) {
+    const std::string prefix = std::string("build_width/") + name + "/";
+    const std::optional<double> narrowest =
+        reporter.cpuNanoseconds(prefix + std::to_string(kSeriesWidths.front()));
+    const std::optional<double> widest =
+        reporter.cpuNanoseconds(prefix + std::to_string(kSeriesWidths.back()));
+    if (!narrowest || !widest) continue;
+    header();
+    const double perPixel = (*widest / kSeriesWidths.back()) / (*narrowest / kSeriesWidths.front());
+    const std::string label = std::string("builder ns per pixel, ") + name + " " +
+                              std::to_string(kSeriesWidths.back()) + " / " +
+                              std::to_string(kSeriesWidths.front()) + " wide";
+    printBudgetLine(label.c_str(), perPixel, kFlatBudget);
+  }
+}
+
 void printWidthSeries(const MedianReporter& reporter) {
   bool headerPrinted = false;
   for (const char* name : {"tiled", "random", "checkerboard"}) {
@@ -248,6 +292,9 @@ int main(int argc, char** argv) {
   registerWidthSeries("random", Kind::Random);
   registerWidthSeries("checkerboard", Kind::Checkerboard);
 
-  runWithMedians(ratios(), printWidthSeries);
+  runWithMedians(ratios(), [](const MedianReporter& reporter) {
+    printOtherBudgets(reporter);
+    printWidthSeries(reporter);
+  });
   return 0;
 }

@@ -22,8 +22,8 @@ concept ReadsKeyBits = requires(PictureAccess& picture, std::int32_t x, ColorRef
 
 // Region operations that offer rowCutter (see BuildShapeRegion).
 template <class RegionOps>
-concept CutsRows = requires(RegionOps& regions, typename RegionOps::Handle& working,
-                            std::int32_t y, std::int32_t x) {
+concept CutsRows = requires(RegionOps& regions, typename RegionOps::Handle& working, std::int32_t y,
+                            std::int32_t x) {
   regions.rowCutter(working, y).cut(x, x);
   regions.rowCutter(working, y).close();
 };
@@ -33,15 +33,17 @@ concept CutsRows = requires(RegionOps& regions, typename RegionOps::Handle& work
 // rectangle one pixel high for every horizontal run of key pixels (a key run).
 //
 // PictureAccess stands for the picture and the graphics device's single-pixel read:
-//   bool createScratchSurface()    false when no surface can be made
-//   void selectPicture()           lets getPixel read the picture
-//   PictureHeader readHeader()     bmWidth and bmHeight, both 0 when the header cannot be read
+//   bool createScratchSurface()           false when no surface can be made
+//   void selectPicture()                  lets getPixel read the picture
+//   PictureHeader readHeader()            bmWidth and bmHeight, both 0 when it cannot be read
 //   ColorRef getPixel(int32 x, int32 y)   kColorInvalid for any point outside the picture
-//   void deleteScratchSurface()    leaves the picture itself intact
+//   void deleteScratchSurface()           leaves the picture itself intact
 // RegionOps stands for the window system's regions:
-//   Handle createRectRgn(int32 left, int32 top, int32 right, int32 bottom)   right, bottom
-//   exclusive void combineRgnDiff(Handle& working, const Handle& run)   working becomes working
-//   minus run void deleteObject(Handle& region)
+//   Handle createRectRgn(int32 left, int32 top, int32 right, int32 bottom)
+//                                         right and bottom exclusive
+//   void combineRgnDiff(Handle& working, const Handle& run)
+//                                         working becomes working minus run
+//   void deleteObject(Handle& region)
 //
 // Returns no value, having done nothing else, when no scratch surface can be made. Otherwise
 // returns the handle of the working region, which from then on belongs to the caller; the scratch
@@ -58,17 +60,21 @@ concept CutsRows = requires(RegionOps& regions, typename RegionOps::Handle& work
 // the right edge.
 //
 // A picture access that holds its rows in memory may also offer
-//   uint64 keyBits(int32 x, int32 y, ColorRef key)   bit i set when getPixel(x + i, y) would equal
-//   key, for the columns x + i up to the right edge (the bits past it clear); asked only for
-//   0 <= x < W, 0 <= y < H and a key other than kColorInvalid
+//   uint64 keyBits(int32 x, int32 y, ColorRef key)
+//                                         bit i set when getPixel(x + i, y) would equal key, for
+//                                         the columns up to the right edge (the bits past it
+//                                         clear); asked only for 0 <= x < W, 0 <= y < H and a key
+//                                         other than kColorInvalid
 // Its reads have no effect to keep in order, so the builder then finds each row's key runs 64
 // pixels at a time and makes the same region calls as it would pixel by pixel, whenever no counter
 // can leave 16 bits (W <= 32765, H <= 32766) and the points outside are no key pixels.
 //
 // Region operations over memory may then also offer
 //   rowCutter(Handle& working, int32 y)   an object whose cut(left, right) makes the change that
-//   createRectRgn(left, y, right, y + 1), combineRgnDiff and deleteObject of that run would, and
-//   whose close() ends the row; working is changed through it alone until then
+//                                         createRectRgn(left, y, right, y + 1), combineRgnDiff
+//                                         and deleteObject of that run would, and whose close()
+//                                         ends the row; working is changed through it alone
+//                                         until then
 // and the builder cuts each row's key runs through one.
 //
 // The counters y, x and a run's start are 16-bit signed, with the limits CInt(H) and CInt(W) (W
@@ -105,10 +111,8 @@ std::optional<typename RegionOps::Handle> BuildShapeRegion(PictureAccess& pictur
         for (std::int32_t y = 0; y < height; ++y) {
           if constexpr (CutsRows<RegionOps>) {
             auto row = regions.rowCutter(*working, y);
-            // Inline, so that the cutter's address is not taken (see RowCutter).
             forEachKeyRun(picture, width, y, key,
-                          [&row](std::int32_t start, std::int32_t end)
-                              __attribute__((always_inline)) { row.cut(start, end); });
+                          [&row](std::int32_t start, std::int32_t end) { row.cut(start, end); });
             row.close();
           } else {
             forEachKeyRun(picture, width, y, key, [&](std::int32_t start, std::int32_t end) {

@@ -1,37 +1,43 @@
 // A set of pixels held as y-x banded rectangles, the form a window shape takes.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
-#include <utility>
+#include <optional>
 #include <vector>
 
+#include "shape/HugePageAllocator.h"
 #include "shape/Rect.h"
-#include "shape/TrivialVector.h"
 
 namespace lightstring {
 
-class RowCutter;
-
 // A set of pixels. It is held as bands of rows, sorted from top to bottom and never overlapping;
 // every row of a band has the same spans, sorted from left to right, neither overlapping nor
-// touching. No band and no span is empty; rows between two bands hold no pixel.
+// touching. No band and no span is empty; rows between two bands hold no pixel. Edges are 32-bit,
+// as a Rect's, so that a region holds whatever a window system's region converts into.
 //
-// Subtraction is general, and cheap for the order in which the shape builder cuts: rectangles one
-// pixel high, row after row from the top, left to right within a row. Such a cut lands in the last
-// two bands and at the end of a band's spans, so it costs amortised constant time; the usual one,
-// inside a row's last span, is made inline in a few instructions.
+// Subtraction is general. The shape builder's cuts go through RowCutter instead, a row at a time.
 class Region {
  public:
+  // The columns left to right - 1 of a band's rows.
+  struct Span {
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    friend bool operator==(const Span&, const Span&) = default;
+  };
+
+  // What openRow took from the region: the span of the rows from y on, and their bottom edge.
+  struct RowRest {
+    Span span;
+    std::int32_t bottom = 0;
+  };
+
   // The empty region.
   Region() = default;
   Region(const Region&) = default;
   Region& operator=(const Region&) = default;
   // The region moved from is left empty.
-  Region(Region&& other) noexcept { *this = std::move(other); }
+  Region(Region&& other) noexcept;
   Region& operator=(Region&& other) noexcept;
 
   // The pixels of the rectangle (left, top)-(right, bottom), right and bottom exclusive. An empty
@@ -39,8 +45,7 @@ class Region {
   static Region rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                           std::int32_t bottom);
 
-  // Makes this region what rectangle() gives for the same edges, reusing the storage that it
-  // already holds: the builder makes one rectangle region for every key run.
+  // Makes this region what rectangle() gives for the same edges, keeping the storage it holds.
   void assignRectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                        std::int32_t bottom);
 
@@ -50,6 +55,17 @@ class Region {
 
   // Removes the pixels of another region (or of this one, which leaves it empty).
   void subtract(const Region& other);
+
+  // Rebuilding row y from its pieces (RowCutter). When the last band starts at row y and holds one
+  // span, openRow ends the band after row y, takes its span out and returns it with the band's
+  // old bottom; the row's pieces are then appended left to right (appendToRow), and closeRow adds
+  // the row's last piece, from column `from` to the span's right edge, and puts the rows below y
+  // back. Until then the region is not whole and is used for nothing else. Otherwise, or when it
+  // cannot make room for the row's pieces, openRow changes nothing and returns no value. Only
+  // openRow can fail (std::bad_alloc, having changed nothing).
+  std::optional<RowRest> openRow(std::int32_t y);
+  void appendToRow(const Span* pieces, std::size_t count) noexcept;
+  void closeRow(const RowRest& rest, std::int32_t from) noexcept;
 
   bool isEmpty() const { return bands_.empty(); }
 
@@ -71,156 +87,32 @@ class Region {
   friend bool operator==(const Region& a, const Region& b);
 
  private:
-  // Cuts one row through copies of the open row's edges and of the span storage (see RowCutter.h).
-  friend class RowCutter;
-
-  // A run of columns left to right - 1, with edges of 16 or 32 bits.
-  template <class Coordinate>
-  struct BasicSpan {
-    Coordinate left = 0;
-    Coordinate right = 0;
-    friend bool operator==(const BasicSpan&, const BasicSpan&) = default;
-  };
-  using NarrowSpan = BasicSpan<std::int16_t>;
-  using WideSpan = BasicSpan<std::int32_t>;
-  template <class Coordinate>
-  using Spans = TrivialVector<BasicSpan<Coordinate>>;
-
-  // A band's spans are spans[first] up to the next band's first (the last band's up to the end),
-  // except while a row is open (see open_).
+  // A band's spans are spans_[first] up to the next band's first (the last band's up to the end).
   struct Band {
     std::int32_t top = 0;
     std::int32_t bottom = 0;
     std::size_t first = 0;
   };
+  using Spans = std::vector<Span, HugePageAllocator<Span>>;
 
-  // A span of the given edges, which the caller has made sure fit its coordinates.
-  template <class Coordinate>
-  static BasicSpan<Coordinate> spanOf(std::int32_t left, std::int32_t right) {
-    return {static_cast<Coordinate>(left), static_cast<Coordinate>(right)};
+  // One past band i's last span.
+  std::size_t endOf(std::size_t band) const {
+    return band + 1 < bands_.size() ? bands_[band + 1].first : spans_.size();
   }
-
-  // Writes a narrow span given as one word, left edge in the low half, with one store of a span,
-  // which nothing but a span's edges can alias.
-  static void storeWord(NarrowSpan* at, std::uint32_t word) {
-    if constexpr (std::endian::native != std::endian::little) word = word << 16 | word >> 16;
-    *at = std::bit_cast<NarrowSpan>(word);
-  }
-
-  // Writes two narrow spans given as words, as two storeWord calls would, with one store where
-  // the processor allows it.
-  static void storeTwoWords(NarrowSpan* at, std::uint32_t first, std::uint32_t second) {
-    if constexpr (std::endian::native == std::endian::little) {
-      const std::uint64_t both = std::uint64_t{second} << 32 | first;
-      std::memcpy(static_cast<void*>(at), &both, sizeof both);
-    } else {
-      storeWord(at, first);
-      storeWord(at + 1, second);
-    }
-  }
-
-  // A narrow span's edges as the word that storeWord takes; both must fit 16 bits.
-  static std::uint32_t edgesWord(std::int32_t left, std::int32_t right) {
-    constexpr std::uint32_t kLow = 0xFFFF;
-    return (static_cast<std::uint32_t>(left) & kLow) | static_cast<std::uint32_t>(right) << 16;
-  }
-
-  // Writes the span spanLeft to spanRight - 1 at last cut by the columns left to right - 1 inside
-  // it: the span ends at the cut, and the piece after the cut, written right after it, keeps the
-  // span's right edge. All four edges fit 16 bits, since the cut's lie inside the span.
-  static void storeCut(NarrowSpan* last, std::int32_t spanLeft, std::int32_t left,
-                       std::int32_t right, std::int32_t spanRight) {
-    storeTwoWords(last, edgesWord(spanLeft, left), edgesWord(right, spanRight));
-  }
-
-  // Calls visit with the spans in use, narrow or wide.
-  template <class Visit>
-  decltype(auto) withSpans(Visit&& visit) {
-    return wide_ ? visit(wideSpans_) : visit(narrowSpans_);
-  }
-  template <class Visit>
-  decltype(auto) withSpans(Visit&& visit) const {
-    return wide_ ? visit(wideSpans_) : visit(narrowSpans_);
-  }
-
-  // The spans of band i, first to one past the last, of the spans in use.
-  template <class Coordinate>
-  std::pair<const BasicSpan<Coordinate>*, const BasicSpan<Coordinate>*> spansOf(
-      const Spans<Coordinate>& spans, std::size_t i) const;
-
-  // The builder's usual cut, inside the last span of the open row. Inline and in constant time;
-  // false, having changed nothing, for any other cut.
-  bool cutInsideOpenRowEnd(const Rect& cut);
-
-  // Any cut that cutInsideOpenRowEnd does not make.
-  // By value, so that the caller's rectangle can stay in registers.
-  void subtractAnywhere(Rect cut);
-  template <class Coordinate>
-  void subtractAnywhere(Spans<Coordinate>& spans, const Rect& cut);
-
-  // Opens the row when the bands end as the builder's cuts leave them (see open_); closes it;
-  // marks it closed.
-  void openRowAtEnd();
-  void closeRow();
-  void markClosed();
 
   // Splits band i at row y (top < y < bottom) into the rows above y and the rows from y on.
-  template <class Coordinate>
-  void splitBand(Spans<Coordinate>& spans, std::size_t i, std::int32_t y);
+  void splitBand(std::size_t i, std::int32_t y);
 
   // Removes the columns left to right - 1 from the spans begin to end - 1 and gives the change in
   // their number.
-  template <class Coordinate>
-  static std::ptrdiff_t cutSpans(Spans<Coordinate>& spans, std::size_t begin, std::size_t end,
-                                 std::int32_t left, std::int32_t right);
+  std::ptrdiff_t cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
+                          std::int32_t right);
 
-  // Every band's spans, band after band, in one vector: a cut allocates nothing once it has grown,
-  // and growing moves no span where the pages can move instead. A cut never adds an edge outside
-  // the spans it cuts, so a region whose rectangle had edges of 16 bits keeps them in
-  // narrowSpans_, half the memory of wideSpans_, which hold them otherwise; the other is empty.
-  std::vector<Band> bands_;
-  Spans<std::int16_t> narrowSpans_;
-  Spans<std::int32_t> wideSpans_;
-  // Open, the row is the band before the last and the last band has one span, the rows below,
-  // held in below_ instead of after the row's spans; the last band's first is then out of date.
-  // The row's last span is then the last in narrowSpans_, its edges are kept in openLeft_ and
-  // openRight_ too, and a cut inside it is two stores. A region opens a row only with narrow
-  // spans, where the builder's cuts go. Closed, the four edges are 0: no cut lies inside them,
-  // so the inline cut needs no look at open_.
-  NarrowSpan below_;
-  std::int32_t openTop_ = 0;
-  std::int32_t openBottom_ = 0;
-  std::int32_t openLeft_ = 0;
-  std::int32_t openRight_ = 0;
-  bool wide_ = false;
-  bool open_ = false;
+  // Keeps room for count more spans, the storage grown to twice its size or more when it lacks it.
+  void keepRoom(std::size_t count);
+
+  std::vector<Band, HugePageAllocator<Band>> bands_;
+  Spans spans_;  // every band's spans, band after band
 };
-
-inline void Region::subtract(const Rect& cut) {
-  if (cut.top == openTop_ && cut.bottom == openBottom_ && cutInsideOpenRowEnd(cut)) return;
-  subtractAnywhere(cut);
-}
-
-inline bool Region::cutInsideOpenRowEnd(const Rect& cut) {
-  if (cut.left <= openLeft_ || cut.right >= openRight_ || cut.left >= cut.right) return false;
-  NarrowSpan* const piece = narrowSpans_.extend();  // may move the spans
-  storeCut(piece - 1, openLeft_, cut.left, cut.right, openRight_);
-  openLeft_ = cut.right;
-  return true;
-}
-
-template <class Coordinate>
-std::pair<const Region::BasicSpan<Coordinate>*, const Region::BasicSpan<Coordinate>*>
-Region::spansOf(const Spans<Coordinate>& spans, std::size_t i) const {
-  const std::size_t count = bands_.size();
-  if constexpr (std::is_same_v<Coordinate, std::int16_t>) {
-    if (open_ && i + 1 == count) return {&below_, &below_ + 1};
-  }
-  // Open, the row's spans run to the end of the vector.
-  const std::size_t inVector = open_ ? count - 1 : count;
-  const BasicSpan<Coordinate>* const data = spans.data();
-  return {data + bands_[i].first,
-          data + (i + 1 < inVector ? bands_[i + 1].first : spans.size())};
-}
 
 }  // namespace lightstring

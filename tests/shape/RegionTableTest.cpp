@@ -63,8 +63,8 @@ TEST(RegionTableTest, AReusedHandleKeepsNothingOfItsLastRegion) {
   EXPECT_EQ(table.take(again), Region::rectangle(0, 0, 1, 1));
 }
 
-// The builder's pattern puts every run into one handle kept outside the slots; used in any other
-// way, that handle must still behave like the others.
+// A run region cut itself before it is subtracted, then deleted: the slot it leaves is reused
+// for the next regions with nothing of it left.
 TEST(RegionTableTest, ARunCutItselfThenSubtractedAndMadeAgainIsARegionLikeAnyOther) {
   RegionTable table;
   RegionTable::Handle working = table.createRectRgn(0, 0, 6, 2);
@@ -86,8 +86,8 @@ TEST(RegionTableTest, ARunCutItselfThenSubtractedAndMadeAgainIsARegionLikeAnyOth
   EXPECT_EQ(table.take(base), Region::rectangle(2, 0, 3, 1));
 }
 
-// A handle carries the rectangle it was made with; once something is cut from its region, every
-// copy of the handle must see the region as it is now, not that rectangle.
+// Copies of a handle are the same handle: once something is cut from its region, every copy sees
+// the region as it is now.
 TEST(RegionTableTest, EveryCopyOfAHandleSeesItsRegionAsItIsNow) {
   RegionTable table;
   RegionTable::Handle working = table.createRectRgn(0, 0, 8, 1);
@@ -103,8 +103,8 @@ TEST(RegionTableTest, EveryCopyOfAHandleSeesItsRegionAsItIsNow) {
   EXPECT_EQ(table.take(copy).rectangles(), (std::vector<Rect>{{2, 0, 3, 1}, {5, 0, 6, 1}}));
 }
 
-// A row cutter changes the handle's own region, whether the handle is still a rectangle, already
-// cut, or the one kept outside the slots; the calls go on from where the cutter left it.
+// A row cutter changes the handle's own region, whether the handle is still a rectangle or already
+// cut, and whichever slot it has; the calls go on from where the cutter left it.
 TEST(RegionTableTest, ARowCutterCutsTheRegionOfItsHandle) {
   RegionTable table;
   RegionTable::Handle working = table.createRectRgn(0, 0, 10, 3);
@@ -118,12 +118,16 @@ TEST(RegionTableTest, ARowCutterCutsTheRegionOfItsHandle) {
   RowCutter second = table.rowCutter(working, 1);
   second.cut(5, 9);
   second.close();
-  EXPECT_EQ(table.take(working).rectangles(),
-            (std::vector<Rect>{{0, 0, 2, 1}, {4, 0, 6, 1}, {7, 0, 10, 1},
-                               {0, 1, 1, 2}, {3, 1, 5, 2}, {9, 1, 10, 2}, {0, 2, 10, 3}}));
+  EXPECT_EQ(table.take(working).rectangles(), (std::vector<Rect>{{0, 0, 2, 1},
+                                                                 {4, 0, 6, 1},
+                                                                 {7, 0, 10, 1},
+                                                                 {0, 1, 1, 2},
+                                                                 {3, 1, 5, 2},
+                                                                 {9, 1, 10, 2},
+                                                                 {0, 2, 10, 3}}));
 
   RegionTable::Handle base = table.createRectRgn(0, 0, 8, 1);
-  RegionTable::Handle outside = table.createRectRgn(0, 0, 6, 1);  // the one outside the slots
+  RegionTable::Handle outside = table.createRectRgn(0, 0, 6, 1);  // a second slot
   const RegionTable::Handle copy = outside;
   RowCutter notches = table.rowCutter(outside, 0);
   notches.cut(1, 2);

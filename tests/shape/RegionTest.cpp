@@ -155,8 +155,8 @@ TEST(RegionTest, Cuts) {
        {{-70000, 0, 2, 1}, {3, 1, 70000, 2}},
        {{2, 0, 4, 1}, {0, 1, 3, 2}}},
   };
-  // The region keeps edges of 16 bits in half the memory: each case also runs moved right to the
-  // largest edges that fit, left past the smallest, and far beyond.
+  // Each case also runs moved right to the largest 16-bit edges, left past the smallest, and far
+  // beyond them: a region holds any 32-bit edges.
   const std::int32_t shifts[] = {0, 32757, -32768, 100000};
   const auto moved = [](Rect rect, std::int32_t by) {
     rect.left += by;
@@ -272,7 +272,7 @@ TEST(RegionTest, ARowHalfCutIsCopiedMovedAndSubtractedWhole) {
 
   Region moved(std::move(original));
   expectSamePixels(moved, model);
-  EXPECT_TRUE(original.isEmpty());  // NOLINT(bugprone-use-after-move): moving leaves it empty
+  EXPECT_TRUE(original.isEmpty());      // NOLINT(bugprone-use-after-move): moving leaves it empty
   original.subtract(Rect{3, 2, 4, 3});  // where the row was half cut
   EXPECT_TRUE(original.isEmpty());
   Region moveAssigned = Region::rectangle(0, 0, 3, 3);

@@ -45,18 +45,30 @@ TEST(RowCutterTest, CutsLikeSubtract) {
     std::vector<std::vector<Columns>> rows;
     std::int32_t firstRow;
   } cases[] = {
-      {"the builder's cuts, left to right with gaps", {0, 0, 12, 3},
-       {{{1, 3}, {5, 6}, {8, 10}}, {{0, 2}, {3, 4}, {11, 12}}, {{0, 12}}}, 0},
-      {"cuts out of order, overlapping and touching", {0, 0, 12, 2},
-       {{{6, 8}, {2, 4}, {3, 7}, {8, 9}, {1, 2}}, {{4, 5}, {5, 6}, {4, 6}}}, 0},
-      {"empty, inverted and outside cuts", {0, 0, 8, 2},
-       {{{3, 3}, {5, 4}, {-4, -1}, {8, 12}, {2, 3}}, {{-2, 1}, {7, 20}, {4, 4}}}, 0},
-      {"rows above and below the region", {0, 2, 6, 4},
-       {{{1, 2}}, {{1, 2}}, {{2, 3}, {4, 5}}, {{0, 1}}, {{1, 5}}, {{3, 4}}}, 0},
-      {"a row already cut whole, then cut again", {0, 0, 4, 3},
-       {{{0, 4}, {1, 2}}, {{0, 4}}, {{1, 2}}}, 0},
-      {"edges beyond 16 bits, so the row never opens", {-70000, 0, 70000, 2},
-       {{{-60000, -50000}, {10, 20}, {60000, 65000}}, {{0, 1}}}, 0},
+      {"the builder's cuts, left to right with gaps",
+       {0, 0, 12, 3},
+       {{{1, 3}, {5, 6}, {8, 10}}, {{0, 2}, {3, 4}, {11, 12}}, {{0, 12}}},
+       0},
+      {"cuts out of order, overlapping and touching",
+       {0, 0, 12, 2},
+       {{{6, 8}, {2, 4}, {3, 7}, {8, 9}, {1, 2}}, {{4, 5}, {5, 6}, {4, 6}}},
+       0},
+      {"empty, inverted and outside cuts",
+       {0, 0, 8, 2},
+       {{{3, 3}, {5, 4}, {-4, -1}, {8, 12}, {2, 3}}, {{-2, 1}, {7, 20}, {4, 4}}},
+       0},
+      {"rows above and below the region",
+       {0, 2, 6, 4},
+       {{{1, 2}}, {{1, 2}}, {{2, 3}, {4, 5}}, {{0, 1}}, {{1, 5}}, {{3, 4}}},
+       0},
+      {"a row already cut whole, then cut again",
+       {0, 0, 4, 3},
+       {{{0, 4}, {1, 2}}, {{0, 4}}, {{1, 2}}},
+       0},
+      {"edges beyond 16 bits",
+       {-70000, 0, 70000, 2},
+       {{{-60000, -50000}, {10, 20}, {60000, 65000}}, {{0, 1}}},
+       0},
       {"negative rows", {-5, -3, 5, 0}, {{{-4, -2}, {0, 1}}, {{-5, 5}}, {{1, 3}}}, -3},
   };
   for (const auto& c : cases) {
@@ -82,7 +94,8 @@ TEST(RowCutterTest, ManyCutsInWideRowsMatchSubtract) {
         }
       } else {
         for (int i = static_cast<int>(random() % 30); i > 0; --i) {
-          const auto left = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(width + 4)) - 2;
+          const auto left =
+              static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(width + 4)) - 2;
           row.push_back({left, left + static_cast<std::int32_t>(random() % 9) - 1});
         }
       }
