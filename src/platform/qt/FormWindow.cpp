@@ -77,6 +77,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
                           {.skipTaskbarAndPager = !design.showInTaskbar, .above = placedOnX11});
   if (placedOnX11) staysOnTopRequested_ = true;
   if (!design.acceptsFocus) X11Window::followNoInputModel(*this);
+  if (design.borderStyle == BorderStyle::None) X11Window::drawsNoFrame(*this);
   windowHandle()->installEventFilter(this);
 }
 

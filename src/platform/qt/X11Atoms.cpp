@@ -24,7 +24,8 @@ const Atoms& on(xcb_connection_t* c) {
                              "_NET_CLIENT_LIST_STACKING",
                              "_NET_RESTACK_WINDOW",
                              "WM_PROTOCOLS",
-                             "WM_TAKE_FOCUS"};
+                             "WM_TAKE_FOCUS",
+                             "_GTK_FRAME_EXTENTS"};
   std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
   for (std::size_t i = 0; i < names.size(); ++i) {
     cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(names[i])), names[i]);
@@ -35,8 +36,8 @@ const Atoms& on(xcb_connection_t* c) {
     found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     free(reply);
   }
-  interned = {found[0], found[1], found[2], found[3], found[4],
-              found[5], found[6], found[7], found[8], found[9]};
+  interned = {found[0], found[1], found[2], found[3], found[4], found[5],
+              found[6], found[7], found[8], found[9], found[10]};
   if (!internedFor) qAddPostRoutine([] { internedFor = nullptr; });  // the connection goes too
   internedFor = c;
   return interned;

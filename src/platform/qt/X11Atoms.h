@@ -16,6 +16,7 @@ struct Atoms {
   xcb_atom_t netRestackWindow;
   xcb_atom_t wmProtocols;
   xcb_atom_t wmTakeFocus;
+  xcb_atom_t gtkFrameExtents;
 };
 
 // The atoms on connection c, interned together in one round trip the first time they are asked

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -79,6 +80,16 @@ void followNoInputModel(QWidget& window) {
   protocols.erase(takeFocus);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms.wmProtocols, XCB_ATOM_ATOM, 32,
                       static_cast<std::uint32_t>(protocols.size()), protocols.data());
+  xcb_flush(c);
+}
+
+void drawsNoFrame(QWidget& window) {
+  xcb_connection_t* c = connection();
+  if (!c) return;
+  const std::array<std::uint32_t, 4> noExtents{0, 0, 0, 0};  // left, right, top, bottom
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      X11Atoms::on(c).gtkFrameExtents, XCB_ATOM_CARDINAL, 32,
+                      static_cast<std::uint32_t>(noExtents.size()), noExtents.data());
   xcb_flush(c);
 }
 

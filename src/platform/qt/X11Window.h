@@ -32,4 +32,9 @@ void requestStaysOnTop(QWidget& window);
 // window for one that hands the focus out itself, and some mark it active when it is clicked.
 void followNoInputModel(QWidget& window);
 
+// Says that the window draws its own frame, of no width (_GTK_FRAME_EXTENTS of 0): a compositing
+// manager such as mutter then draws no shadow of its own around it, which would darken the
+// desktop that shows through a shaped window's cut-outs.
+void drawsNoFrame(QWidget& window);
+
 }  // namespace lightstring::X11Window

@@ -113,7 +113,10 @@ const std::vector<Desktop>& desktops() {
        .config = i3Config,
        .leftOut = {{Promise::AboveTopMost,
                     "i3 has no always-on-top layer: it neither keeps _NET_WM_STATE_ABOVE nor "
-                    "stacks by it"}}},
+                    "stacks by it"},
+                   {Promise::ShownOnlyInPlace,
+                    "i3 centres on the workspace every floating window that maps at (0, 0), "
+                    "which it takes for no position asked; the strip puts itself back at once"}}},
   };
   return table;
 }
