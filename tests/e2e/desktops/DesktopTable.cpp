@@ -101,13 +101,21 @@ const std::vector<Desktop>& desktops() {
       {.name = "fluxbox",
        .manager = {"fluxbox"},
        .leftOut = {{Promise::AboveTopMost,
-                    "fluxbox ignores every raise request from a client that lacks the focus"}}},
+                    "fluxbox ignores every raise request from a client that lacks the focus"},
+                   {Promise::ShownOnlyInPlace,
+                    "fluxbox maps a new window where its placement finds room (seen at (0, 200) "
+                    "under the window beneath), whatever position the window asks for; the "
+                    "strip puts itself back at once"}}},
       {.name = "awesome",
        .manager = {"awesome", "--config", "{config}"},
        .config = awesomeConfig,
        .leftOut = {{Promise::AboveTopMost,
                     "awesome honours neither a client's raise request nor _NET_RESTACK_WINDOW: "
-                    "only its own rules restack windows"}}},
+                    "only its own rules restack windows"},
+                   {Promise::ShownOnlyInPlace,
+                    "awesome's default rules place every new client where it overlaps no other "
+                    "(awful.placement.no_overlap), whatever position it asks for; the strip puts "
+                    "itself back at once"}}},
       {.name = "i3",
        .manager = {"i3", "-c", "{config}"},
        .config = i3Config,
