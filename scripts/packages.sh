@@ -14,8 +14,8 @@ LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool)
 LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev
   libxres-dev x11-utils weston qt6-wayland)
 # The reliability suites: a compositing manager, a system-call tracer, a session bus of their own
-# and the autolaunching one of desktops (dbus-x11).
-LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr strace dbus-daemon dbus-x11)
+# and the autolaunching one of desktops (dbus-x11), a screen locker.
+LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr strace dbus-daemon dbus-x11 i3lock)
 # Validating the desktop files, building and checking the Debian package and the manual page,
 # compiling the Windows resources.
 LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev
