@@ -9,7 +9,10 @@ namespace {
 
 constexpr int kErrorTextSize = 256;
 
-XErrorTrap* innermostTrap = nullptr;
+// One chain of traps a thread: Xlib calls the handler, which is one for the whole process, on the
+// thread that reads the failed reply, and each thread that watches the screen has a connection
+// of its own.
+thread_local XErrorTrap* innermostTrap = nullptr;
 
 }  // namespace
 

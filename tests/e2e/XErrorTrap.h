@@ -11,7 +11,8 @@ class XErrorTrap {
   // trap is printed on standard error. XConnection calls it; calling it again does nothing.
   static void installRecorder();
 
-  // Syncs `display`, so that only errors of the requests that follow are caught.
+  // Syncs `display`, so that only errors of the requests that follow are caught. A trap catches
+  // the errors of its own thread's requests on `display`.
   explicit XErrorTrap(Display* display);
   ~XErrorTrap();
 

@@ -290,9 +290,12 @@ void DesktopTest::checkBulbClickStaysWithTheStrip() {
     arrived = beneath().waitFor(hasPress, kLaterClickInterval);
   }
   ASSERT_TRUE(arrived) << "the click below the drawing did not reach the window beneath";
-  const auto& presses = beneath().log().buttonPresses;
-  EXPECT_EQ(presses.size(), 1u) << "a click on a bulb reached the window beneath";
-  EXPECT_EQ(presses.front().rootY, later.y) << "a click on a bulb reached the window beneath";
+  // A repeated later click that was only slow may arrive twice; none may be the bulb's.
+  for (const TestWindowLog::Button& press : beneath().log().buttonPresses) {
+    EXPECT_TRUE(press.rootX == later.x && press.rootY == later.y)
+        << "a click on a bulb reached the window beneath, at " << press.rootX << ", "
+        << press.rootY;
+  }
   checkNeverActiveOrFocused("after a click on a bulb");
 }
 
