@@ -194,12 +194,21 @@ class StackingWatch : public QAbstractNativeEventFilter {
       std::vector<xcb_get_window_attributes_cookie_t> cookies;
       cookies.reserve(above.size());
       for (xcb_window_t window : above) cookies.push_back(xcb_get_window_attributes(c_, window));
+      // Up to the first override-redirect window: a window mapped over a locker is over it too,
+      // and going above that one would put the strip over the locker.
       xcb_window_t highest = XCB_NONE;
+      bool belowOverrideRedirect = false;
       for (std::size_t i = 0; i < above.size(); ++i) {
+        if (belowOverrideRedirect) {
+          xcb_discard_reply(c_, cookies[i].sequence);
+          continue;
+        }
         Reply<xcb_get_window_attributes_reply_t> attributes{
             xcb_get_window_attributes_reply(c_, cookies[i], nullptr)};
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-            !attributes->override_redirect && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        if (attributes->override_redirect) {
+          belowOverrideRedirect = true;
+        } else if (attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) {
           highest = above[i];
         }
       }
