@@ -19,6 +19,10 @@ export WINEDEBUG=-all
 # A fresh prefix would otherwise offer to install Mono and Gecko, and write menu entries and
 # file associations into the home folder.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# A new prefix makes the menu folders of the desktop's standards: in the build folder, not in the
+# home folder.
+export XDG_CONFIG_HOME="$PWD/build/windows/xdg/config"
+export XDG_DATA_HOME="$PWD/build/windows/xdg/data"
 
 summary=()
 failed=0

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -46,8 +45,8 @@ DesktopSession::~DesktopSession() {
   server_.reset();
 }
 
-// A home of its own, so that no manager reads the user's settings or leaves its own behind; the
-// cache stays, as fontconfig would otherwise spend seconds building one.
+// A home of its own, so that no manager reads the user's settings or leaves its own behind, its
+// caches (shaders, compiled scripts, sessions) included.
 EnvironmentChanges DesktopSession::environment() const {
   const auto& root = home_.path();
   const auto home = root / "home";
@@ -61,11 +60,9 @@ EnvironmentChanges DesktopSession::environment() const {
                                  {"HOME", home.string()},
                                  {"XDG_CONFIG_HOME", (home / ".config").string()},
                                  {"XDG_DATA_HOME", (home / ".local" / "share").string()},
+                                 {"XDG_CACHE_HOME", (home / ".cache").string()},
                                  {"XDG_RUNTIME_DIR", runtime.string()}};
   if (server_) environment.emplace("DISPLAY", server_->displayName());
-  if (const char* realHome = std::getenv("HOME")) {
-    environment.emplace("XDG_CACHE_HOME", std::string(realHome) + "/.cache");
-  }
   return environment;
 }
 
