@@ -33,7 +33,6 @@ constexpr auto kAfterPlacementWatch = 300ms;
 constexpr int kPictureChecks = 3;
 constexpr auto kBetweenPictureChecks = 230ms;  // not a multiple of a blink
 constexpr auto kClickTimeout = 3s;
-constexpr auto kLaterClickInterval = 100ms;
 constexpr double kBackAboveMilliseconds = 100;
 constexpr auto kCoverTimeout = 1s;  // for the manager to put the cover over the strip at all
 constexpr int kClearAround = 2;     // a gap point's neighbours are clear this far each way
@@ -279,17 +278,9 @@ void DesktopTest::checkBulbClickStaysWithTheStrip() {
   beneath().clearLog();
   program().input.click(kBulb.x, kBulb.y);
   // Events arrive in the order the server makes them: once the later click has arrived, the
-  // bulb's click would have too. A click that follows one on the strip at once is now and then
-  // lost on its way (seen under several managers, never after a pause), so the later click is
-  // repeated until one arrives.
-  const auto hasPress = [](const TestWindowLog& log) { return !log.buttonPresses.empty(); };
-  const auto deadline = std::chrono::steady_clock::now() + kClickTimeout;
-  bool arrived = false;
-  while (!arrived && std::chrono::steady_clock::now() < deadline) {
-    program().input.click(later.x, later.y);
-    arrived = beneath().waitFor(hasPress, kLaterClickInterval);
-  }
-  ASSERT_TRUE(arrived) << "the click below the drawing did not reach the window beneath";
+  // bulb's click would have too.
+  ASSERT_TRUE(clickUntilAPressArrives(program().input, beneath(), later.x, later.y, kClickTimeout))
+      << "the click below the drawing did not reach the window beneath";
   // A repeated later click that was only slow may arrive twice; none may be the bulb's.
   for (const TestWindowLog::Button& press : beneath().log().buttonPresses) {
     EXPECT_TRUE(press.rootX == later.x && press.rootY == later.y)

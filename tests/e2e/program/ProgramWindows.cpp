@@ -102,14 +102,9 @@ testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
       arrived = beneath.waitFor(hasPress, kClickReachesTimeout);
     } else {
       // Events reach the window beneath in the order the server makes them: once a later click
-      // on the cut-out has arrived, the first would have too. A click that follows one on the
-      // strip at once was seen to get lost on its way (a window manager's grab of the strip's
-      // click, it seems), so the later click is repeated until one arrives.
-      const auto deadline = Clock::now() + kClickReachesTimeout;
-      while (!arrived && Clock::now() < deadline) {
-        program.input.click(kCutOutX, kCutOutY);
-        arrived = beneath.waitFor(hasPress, kLaterClickInterval);
-      }
+      // on the cut-out has arrived, the first would have too.
+      arrived =
+          clickUntilAPressArrives(program.input, beneath, kCutOutX, kCutOutY, kClickReachesTimeout);
     }
     if (!arrived) {
       return testing::AssertionFailure()
@@ -126,6 +121,17 @@ testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
     }
   }
   return testing::AssertionSuccess();
+}
+
+bool clickUntilAPressArrives(InputDriver& input, TestWindow& beneath, int x, int y,
+                             std::chrono::milliseconds timeout) {
+  const auto hasPress = [](const TestWindowLog& log) { return !log.buttonPresses.empty(); };
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    input.click(x, y);
+    if (beneath.waitFor(hasPress, kLaterClickInterval)) return true;
+  }
+  return false;
 }
 
 testing::AssertionResult hasFixedSize(const WindowObserver& observer, Window window, int width,

@@ -73,6 +73,12 @@ class ProgramWindows {
 testing::AssertionResult clicksPassOnlyThroughTheCutOut(ProgramWindows& program,
                                                         TestWindow& beneath);
 
+// Clicks (x, y) every tenth of a second until a press reaches `beneath`; false at `timeout`. A
+// click that follows one on the strip at once is now and then lost on its way (seen under several
+// window managers, never after a pause), so a click that must arrive is repeated.
+bool clickUntilAPressArrives(InputDriver& input, TestWindow& beneath, int x, int y,
+                             std::chrono::milliseconds timeout);
+
 // Whether the window manager was told that `window` has a fixed size, width x height: the normal
 // hints' minimum and maximum sizes both give it.
 testing::AssertionResult hasFixedSize(const WindowObserver& observer, Window window, int width,
