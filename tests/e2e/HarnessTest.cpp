@@ -155,6 +155,7 @@ TEST(XServerSessionTest, TakesAFreeDisplayRetriesATakenOneAndLeavesNothingBehind
     options.height = 200;
     options.windowManager = false;
     options.firstDisplay = number;
+    options.lastDisplay = number + 20;
     options.skipDisplaysInUse = false;
     XServerSession second(options);
     secondNumber = second.displayNumber();
@@ -230,7 +231,8 @@ std::string HarnessTest::startError_;
 
 TEST_F(HarnessTest, BothCapturesShowTheDesktopColourAndAWindowOnIt) {
   const Rect screen{0, 0, session_->width(), session_->height()};
-  EXPECT_EQ(ScreenImage::captureRoot(*x_).notColour(screen, kDesktopColour).count(), 0);
+  const auto stray = ScreenImage::captureRoot(*x_).notColour(screen, kDesktopColour);
+  EXPECT_EQ(stray.count(), 0) << "within " << stray.bounds();
 
   const Rect place{100, 150, 40, 30};
   window({.geometry = place, .colour = kRed, .title = "capture"});

@@ -99,6 +99,21 @@ PixelMask PixelMask::minus(const PixelMask& other) const {
   return rest;
 }
 
+Rect PixelMask::bounds() const {
+  int left = width_, top = height_, right = 0, bottom = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      if (!contains(x, y)) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right == 0) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 std::string PixelMask::toPicture() const {
   std::string picture;
   picture.reserve(static_cast<std::size_t>((width_ + 1) * height_));

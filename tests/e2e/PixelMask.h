@@ -32,6 +32,8 @@ class PixelMask {
   void set(int x, int y, bool inside = true);
 
   int count() const;
+  // The smallest rectangle holding every pixel of the set; empty for an empty set.
+  Rect bounds() const;
   bool isSubsetOf(const PixelMask& other) const;
   // The pixels of this set that `other` lacks; the result has this set's box.
   PixelMask minus(const PixelMask& other) const;

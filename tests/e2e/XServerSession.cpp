@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include "SessionBus.h"
@@ -119,8 +120,12 @@ XServerSession::XServerSession(const XServerOptions& options)
     : options_(options), directory_(std::make_unique<TemporaryDirectory>("lightstring-xserver")) {
   std::string failures;
   int attempts = 0;
-  for (int number = options_.firstDisplay;
-       number <= options_.lastDisplay && attempts < kMaxServerAttempts; ++number) {
+  const int span = options_.lastDisplay - options_.firstDisplay + 1;
+  const int start = options_.skipDisplaysInUse && span > 0
+                        ? static_cast<int>(std::random_device{}() % static_cast<unsigned>(span))
+                        : 0;
+  for (int step = 0; step < span && attempts < kMaxServerAttempts; ++step) {
+    const int number = options_.firstDisplay + (start + step) % span;
     if (options_.skipDisplaysInUse && displayInUse(number)) continue;
     ++attempts;
     if (tryDisplay(number)) break;
@@ -192,10 +197,11 @@ bool XServerSession::tryDisplay(int number) {
           ended = true;  // most likely the display was taken after we looked
           return true;
         }
+        // Only our own server is connected to: the socket may still be another one's, on its
+        // way out, and a connection that server drops would end this process.
+        if (lockFileOwner(number) != server_->pid()) return false;
         try {
-          auto connection = std::make_unique<XConnection>(name);
-          if (lockFileOwner(number) != server_->pid()) return false;
-          connection_ = std::move(connection);
+          connection_ = std::make_unique<XConnection>(name);
           return true;
         } catch (const std::runtime_error&) {
           return false;  // not listening yet
@@ -291,11 +297,17 @@ bool XServerSession::windowManagerManagesWindows() {
     XSetWMHints(display, probe, &hints);
     XMapWindow(display, probe);
     connection_->sync();
-    const bool managed =
-        waitUntil([&] { return observer_->parentOf(probe) != connection_->root(); }, kProbeTimeout);
+    // Managed once its frame is on the screen: openbox reparents a window before it maps the
+    // frame, and a frame mapped after the probe went would stay on the screen for a moment.
+    const bool managed = waitUntil(
+        [&] {
+          return observer_->parentOf(probe) != connection_->root() && observer_->isViewable(probe);
+        },
+        kProbeTimeout);
+    const Window frame = managed ? observer_->topLevelOf(probe) : None;
     XDestroyWindow(display, probe);
     connection_->sync();
-    if (managed) return true;
+    if (managed) return frame == None || observer_->waitUntilGone(frame, options_.startTimeout);
   }
   return false;
 }

@@ -33,7 +33,10 @@ struct XServerOptions {
   // so the framebuffer file holds only what windows draw.
   bool drawPointer = false;
   Rgb desktop = kDesktopColour;
-  // Display numbers tried, from the first up; high, to stay clear of real sessions.
+  // Display numbers tried; high, to stay clear of real sessions. Sessions that skip the displays
+  // in use start at a number picked at random and go up, wrapping round to the first, so that
+  // suites starting together do not all race for the same numbers; the others go up from the
+  // first.
   int firstDisplay = 90;
   int lastDisplay = 189;
   // False only to exercise the retry when Xvfb itself finds the display taken.
