@@ -114,6 +114,15 @@ std::optional<pid_t> lockFileOwner(int number) {
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// A connection to `name`, or null while no server listens there yet.
+std::unique_ptr<XConnection> connectIfListening(const std::string& name) {
+  try {
+    return std::make_unique<XConnection>(name);
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 XServerSession::XServerSession(const XServerOptions& options)
@@ -153,12 +162,8 @@ XServerSession::XServerSession(Adopted, const std::string& displayName,
   options_.windowManager = false;
   waitUntil(
       [&] {
-        try {
-          connection_ = std::make_unique<XConnection>(displayName);
-          return true;
-        } catch (const std::runtime_error&) {
-          return false;  // not listening yet
-        }
+        connection_ = connectIfListening(displayName);
+        return connection_ != nullptr;
       },
       options_.startTimeout, kServerPollInterval);
   if (!connection_) throw std::runtime_error("no X server answered on " + displayName);
@@ -200,12 +205,8 @@ bool XServerSession::tryDisplay(int number) {
         // Only our own server is connected to: the socket may still be another one's, on its
         // way out, and a connection that server drops would end this process.
         if (lockFileOwner(number) != server_->pid()) return false;
-        try {
-          connection_ = std::make_unique<XConnection>(name);
-          return true;
-        } catch (const std::runtime_error&) {
-          return false;  // not listening yet
-        }
+        connection_ = connectIfListening(name);
+        return connection_ != nullptr;
       },
       options_.startTimeout, kServerPollInterval);
   if (ended || !connection_) {
