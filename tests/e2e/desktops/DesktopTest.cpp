@@ -3,6 +3,7 @@
 // which, and why).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -333,45 +334,29 @@ void DesktopTest::checkAboveTopMost() {
 TEST_P(DesktopTest, StripKeepsItsPromises) {
   const Desktop& desktop = GetParam();
   const PixelMask& outline = program().frames.outline();
-  if (desktop.promises(Promise::PlaceAndShape)) {
-    SCOPED_TRACE(nameOf(Promise::PlaceAndShape));
-    checkPlaceAndShape();
-  }
-  if (desktop.promises(Promise::ShownOnlyInPlace)) {
-    SCOPED_TRACE(nameOf(Promise::ShownOnlyInPlace));
-    checkShownOnlyInPlace();
-  }
-  if (desktop.promises(Promise::ScreenPixels)) {
-    SCOPED_TRACE(nameOf(Promise::ScreenPixels));
-    checkScreenPixels();
-  }
-  if (desktop.promises(Promise::OffTheTaskBar)) {
-    SCOPED_TRACE(nameOf(Promise::OffTheTaskBar));
-    checkOffTheTaskBar();
-  }
-  if (desktop.promises(Promise::NeverActiveOrFocused)) {
-    SCOPED_TRACE(nameOf(Promise::NeverActiveOrFocused));
-    checkNeverActiveOrFocused("once placed");
-  }
-  if (desktop.promises(Promise::ClicksThroughGaps)) {
-    SCOPED_TRACE(nameOf(Promise::ClicksThroughGaps));
-    for (const Point point : {gapBetweenBulbs(outline), Point{kBulb.x, kDrawnRows + 2},
-                              Point{500, kStripPlace.height - 1}, Point{900, 10},
-                              Point{kStripPlace.width - 1, kStripPlace.height - 1}}) {
-      checkClickReachesBeneath(point);
-    }
-  }
-  if (desktop.promises(Promise::ClickInTheCorner)) {
-    SCOPED_TRACE(nameOf(Promise::ClickInTheCorner));
-    checkClickReachesBeneath(kBelowTheCornerBulb);
-  }
-  if (desktop.promises(Promise::NeverActiveOrFocused)) {
-    SCOPED_TRACE(nameOf(Promise::NeverActiveOrFocused));
-    checkBulbClickStaysWithTheStrip();
-  }
-  if (desktop.promises(Promise::AboveTopMost)) {
-    SCOPED_TRACE(nameOf(Promise::AboveTopMost));
-    checkAboveTopMost();
+  // In this order: the clicks come after the looks, and a bulb's click after the other clicks.
+  const std::pair<Promise, std::function<void()>> checks[] = {
+      {Promise::PlaceAndShape, [&] { checkPlaceAndShape(); }},
+      {Promise::ShownOnlyInPlace, [&] { checkShownOnlyInPlace(); }},
+      {Promise::ScreenPixels, [&] { checkScreenPixels(); }},
+      {Promise::OffTheTaskBar, [&] { checkOffTheTaskBar(); }},
+      {Promise::NeverActiveOrFocused, [&] { checkNeverActiveOrFocused("once placed"); }},
+      {Promise::ClicksThroughGaps,
+       [&] {
+         for (const Point point : {gapBetweenBulbs(outline), Point{kBulb.x, kDrawnRows + 2},
+                                   Point{500, kStripPlace.height - 1}, Point{900, 10},
+                                   Point{kStripPlace.width - 1, kStripPlace.height - 1}}) {
+           checkClickReachesBeneath(point);
+         }
+       }},
+      {Promise::ClickInTheCorner, [&] { checkClickReachesBeneath(kBelowTheCornerBulb); }},
+      {Promise::NeverActiveOrFocused, [&] { checkBulbClickStaysWithTheStrip(); }},
+      {Promise::AboveTopMost, [&] { checkAboveTopMost(); }},
+  };
+  for (const auto& [promise, check] : checks) {
+    if (!desktop.promises(promise)) continue;
+    SCOPED_TRACE(nameOf(promise));
+    check();
   }
 }
 
