@@ -145,8 +145,8 @@ ChildProcess ChildProcess::launch(const std::string& program, const std::vector<
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0)
-    becomeChild(parent, path.c_str(), argv.data(), envp.data(), outputFd, errorFd, report[1],
-                group, keptFd);
+    becomeChild(parent, path.c_str(), argv.data(), envp.data(), outputFd, errorFd, report[1], group,
+                keptFd);
   // Both sides set the group, so that no signal of ours can come before it exists.
   if (pid > 0 && group == ProcessGroup::Own) setpgid(pid, pid);
   close(report[1]);
