@@ -3,6 +3,8 @@
 
 #include <thread>
 
+#include "BlinkReport.h"
+
 namespace lightstring::e2e {
 namespace {
 
@@ -15,6 +17,8 @@ constexpr auto kAfterClick = std::chrono::milliseconds(150);
 // in from the slider's ends. Both channels run along row 12 of the slider, above the ticks.
 constexpr int kSliderLeft = 10;
 constexpr int kChannelY = 26 + 12;
+// Long enough for a median of inner spans at 100 ms after the old speed's last frame.
+constexpr auto kProofWatch = std::chrono::milliseconds(1500);
 // The middle of the button at (8, 80), 105 x 25.
 constexpr int kApplyX = 8 + 52;
 constexpr int kApplyY = 80 + 12;
@@ -42,7 +46,7 @@ testing::AssertionResult applyTheFastestSpeed(ProgramWindows& program,
   OptionsClicks clicks(program.input, *client);
   clicks.sliderRight();
   clicks.apply();
-  return testing::AssertionSuccess();
+  return blinksEvery(100, program, kProofWatch);
 }
 
 }  // namespace lightstring::e2e

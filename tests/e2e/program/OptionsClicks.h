@@ -30,8 +30,8 @@ class OptionsClicks {
 };
 
 // Waits until the options window is active (input before that may be lost), then clicks the
-// slider near its right end and "Apply": from the start-up's position 1 the strip blinks every
-// 100 ms. Fails when the window does not become active within `timeout`.
+// slider near its right end and "Apply", from the start-up's position 1: fails unless the strip
+// then blinks every 100 ms, or when the window does not become active within `timeout`.
 testing::AssertionResult applyTheFastestSpeed(ProgramWindows& program,
                                               std::chrono::milliseconds timeout);
 

@@ -91,8 +91,6 @@ TEST(SoakTest, AtTheFastestSpeedMemoryAndXResourcesStayFlat) {
   ASSERT_NE(program->options, None);
   ASSERT_TRUE(program->waitForPlacement(kSettle));
   ASSERT_TRUE(applyTheFastestSpeed(*program, std::chrono::seconds(3)));
-  const BlinkReport first = BlinkReport::of(program->watchFrames(kWatch));
-  ASSERT_EQ(first.interval, 100) << first.frames;
   std::this_thread::sleep_for(kWarmUp);
 
   const auto started = Clock::now();
