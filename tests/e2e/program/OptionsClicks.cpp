@@ -49,4 +49,19 @@ testing::AssertionResult applyTheFastestSpeed(ProgramWindows& program,
   return blinksEvery(100, program, kProofWatch);
 }
 
+void expectOnlyApplySetsTheSpeed(ProgramWindows& program, OptionsClicks& clicks,
+                                 std::chrono::milliseconds watch) {
+  EXPECT_TRUE(blinksEvery(500, program, watch));
+
+  clicks.sliderRight();  // "Very Fast", not yet applied
+  EXPECT_TRUE(blinksEvery(500, program, watch)) << "moving the slider alone changed the speed";
+
+  clicks.apply();
+  EXPECT_TRUE(blinksEvery(100, program, watch));
+
+  clicks.sliderLeft();
+  clicks.apply();
+  EXPECT_TRUE(blinksEvery(500, program, watch));
+}
+
 }  // namespace lightstring::e2e

@@ -35,4 +35,10 @@ class OptionsClicks {
 testing::AssertionResult applyTheFastestSpeed(ProgramWindows& program,
                                               std::chrono::milliseconds timeout);
 
+// From the start-up's 500 ms: the slider moved to 5 leaves the speed alone, "Apply" then makes
+// it 100 ms, the slider back at 1 and "Apply" 500 ms again; each speed is watched for `watch`.
+// Fails the running test where a speed is not what it should be.
+void expectOnlyApplySetsTheSpeed(ProgramWindows& program, OptionsClicks& clicks,
+                                 std::chrono::milliseconds watch);
+
 }  // namespace lightstring::e2e

@@ -129,17 +129,7 @@ TEST_F(OptionsTest, ShowsItsTitleAndSpeedNameInAFontAlignedAsDesigned) {
 }
 
 TEST_F(OptionsTest, ApplySetsTheBlinkSpeedAndOnlyApplyDoes) {
-  EXPECT_TRUE(blinksEvery(500));
-
-  clicks->sliderRight();  // "Very Fast", not yet applied
-  EXPECT_TRUE(blinksEvery(500)) << "moving the slider alone changed the speed";
-
-  clicks->apply();
-  EXPECT_TRUE(blinksEvery(100));
-
-  clicks->sliderLeft();
-  clicks->apply();
-  EXPECT_TRUE(blinksEvery(500));
+  expectOnlyApplySetsTheSpeed(*program, *clicks, kWatch);
 }
 
 TEST_F(OptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {

@@ -128,17 +128,7 @@ TEST_F(WindowsOptionsTest, IsTitledOptionsWithAFixedClientAreaAndNoMinimizeOrMax
 }
 
 TEST_F(WindowsOptionsTest, ApplyAfterAClickAtTheSliderRightEndBlinksEvery100Milliseconds) {
-  EXPECT_TRUE(blinksEvery(500, *program));
-
-  clicks->sliderRight();  // "Very Fast", not yet applied
-  EXPECT_TRUE(blinksEvery(500, *program)) << "moving the slider alone changed the speed";
-
-  clicks->apply();
-  EXPECT_TRUE(blinksEvery(100, *program));
-
-  clicks->sliderLeft();
-  clicks->apply();
-  EXPECT_TRUE(blinksEvery(500, *program));
+  expectOnlyApplySetsTheSpeed(*program, *clicks, kWatch);
 }
 
 TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {
