@@ -216,7 +216,8 @@ TEST_F(RandomInputOffscreenTest, SeededSequenceKeepsTheBlinkCycleInvariantsAfter
     ASSERT_EQ(interval, belief.appliedInterval) << at;
     const std::optional<FocusStop> focus = focusStop();
     ASSERT_TRUE(focus.has_value()) << at << ": the focus left the four focus stops";
-    ASSERT_STREQ(nameOf(*focus), nameOf(belief.focus)) << at << ": the focus is not where we believe";
+    ASSERT_STREQ(nameOf(*focus), nameOf(belief.focus))
+        << at << ": the focus is not where we believe";
   }
   EXPECT_GT(belief.applyClicks, 0);
 }
