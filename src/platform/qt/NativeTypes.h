@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "shape/Region.h"
+
 namespace lightstring {
 
 class ServerPixmap;
@@ -15,6 +17,15 @@ struct PictureImage {
   // The same pixels on the X server, made the first time a window copies the picture onto
   // itself (PictureCopy), and freed with the picture or with that window.
   mutable std::shared_ptr<ServerPixmap> serverPixmap;
+};
+
+// A picture needs no drawing surface to be read pixel by pixel: a surface is only the sign that
+// there is a picture to read.
+struct ScratchSurface {};
+
+// A window region: its rectangles in memory, which the window's mask is made of.
+struct NativeRegion {
+  Region region;
 };
 
 // The widget that holds a form's or a picture box's child controls.

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "FormWindow.h"
+#include "NativeTypes.h"
 #include "X11Stacking.h"
 #include "X11Window.h"
 
@@ -30,7 +31,7 @@ void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFl
   }
 }
 
-void setWindowRgn(WindowHandle handle, const std::optional<Region>& region, bool redraw) {
+void setWindowRgn(WindowHandle handle, const std::optional<WindowRegion>& region, bool redraw) {
   FormWindow* window = handle.window;
   if (!window) return;
   QRegion mask;

@@ -1,0 +1,47 @@
+// The window system's regions, as the shape builder makes them and a window takes its shape.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "shape/Rect.h"
+
+namespace lightstring {
+
+struct NativeRegion;  // the window system's region, defined by its implementation
+
+// One region of the window system (an HRGN on Win32, a Region in memory on Qt), deleted with the
+// WindowRegion that holds it; moved, never copied.
+class WindowRegion {
+ public:
+  WindowRegion();
+  explicit WindowRegion(std::unique_ptr<NativeRegion> native);
+  WindowRegion(WindowRegion&& other) noexcept;
+  WindowRegion& operator=(WindowRegion&& other) noexcept;
+  ~WindowRegion();
+
+  // The pixels as rectangles, sorted by top, then by left; empty for a region of no pixel.
+  std::vector<Rect> rectangles() const;
+
+  NativeRegion* native() const { return native_.get(); }
+
+ private:
+  std::unique_ptr<NativeRegion> native_;
+};
+
+// CreateRectRgn, CombineRgn in mode RGN_DIFF and DeleteObject, in the roles that BuildShapeRegion
+// gives its region operations; their results are not tested.
+class WindowRegions {
+ public:
+  using Handle = WindowRegion;
+
+  // Right and bottom edges exclusive.
+  Handle createRectRgn(std::int32_t left, std::int32_t top, std::int32_t right,
+                       std::int32_t bottom);
+  // working becomes itself minus run.
+  void combineRgnDiff(Handle& working, const Handle& run);
+  void deleteObject(Handle& region);
+};
+
+}  // namespace lightstring

@@ -1,0 +1,30 @@
+// Window regions on Qt: Regions in memory, which become a window's mask as rectangles.
+#include "platform/WindowRegion.h"
+
+#include "NativeTypes.h"
+
+namespace lightstring {
+
+WindowRegion::WindowRegion() = default;
+WindowRegion::WindowRegion(std::unique_ptr<NativeRegion> native) : native_(std::move(native)) {}
+WindowRegion::WindowRegion(WindowRegion&& other) noexcept = default;
+WindowRegion& WindowRegion::operator=(WindowRegion&& other) noexcept = default;
+WindowRegion::~WindowRegion() = default;
+
+std::vector<Rect> WindowRegion::rectangles() const {
+  return native_ ? native_->region.rectangles() : std::vector<Rect>{};
+}
+
+WindowRegion WindowRegions::createRectRgn(std::int32_t left, std::int32_t top, std::int32_t right,
+                                          std::int32_t bottom) {
+  return WindowRegion(
+      std::make_unique<NativeRegion>(NativeRegion{Region::rectangle(left, top, right, bottom)}));
+}
+
+void WindowRegions::combineRgnDiff(WindowRegion& working, const WindowRegion& run) {
+  working.native()->region.subtract(run.native()->region);
+}
+
+void WindowRegions::deleteObject(WindowRegion& region) { region = WindowRegion(); }
+
+}  // namespace lightstring
