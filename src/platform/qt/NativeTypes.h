@@ -11,9 +11,14 @@ namespace lightstring {
 
 class ServerPixmap;
 
-// A picture's pixels: RGB32, shared by every Picture that holds them.
+// A picture's pixels: RGB32, shared by every Picture that holds them and never changed. Its size
+// and rows are kept beside it, so that reading a colour calls nothing.
 struct PictureImage {
   QImage image;
+  int width = 0;
+  int height = 0;
+  const uchar* bits = nullptr;
+  qsizetype stride = 0;
   // The same pixels on the X server, made the first time a window copies the picture onto
   // itself (PictureCopy), and freed with the picture or with that window.
   mutable std::shared_ptr<ServerPixmap> serverPixmap;
