@@ -5,12 +5,6 @@
 
 namespace lightstring {
 
-WindowRegion::WindowRegion() = default;
-WindowRegion::WindowRegion(std::unique_ptr<NativeRegion> native) : native_(std::move(native)) {}
-WindowRegion::WindowRegion(WindowRegion&& other) noexcept = default;
-WindowRegion& WindowRegion::operator=(WindowRegion&& other) noexcept = default;
-WindowRegion::~WindowRegion() = default;
-
 std::vector<Rect> WindowRegion::rectangles() const {
   return native_ ? native_->region.rectangles() : std::vector<Rect>{};
 }
@@ -24,7 +18,5 @@ WindowRegion WindowRegions::createRectRgn(std::int32_t left, std::int32_t top, s
 void WindowRegions::combineRgnDiff(WindowRegion& working, const WindowRegion& run) {
   working.native()->region.subtract(run.native()->region);
 }
-
-void WindowRegions::deleteObject(WindowRegion& region) { region = WindowRegion(); }
 
 }  // namespace lightstring

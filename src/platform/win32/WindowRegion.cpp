@@ -8,12 +8,6 @@
 
 namespace lightstring {
 
-WindowRegion::WindowRegion() = default;
-WindowRegion::WindowRegion(std::unique_ptr<NativeRegion> native) : native_(std::move(native)) {}
-WindowRegion::WindowRegion(WindowRegion&& other) noexcept = default;
-WindowRegion& WindowRegion::operator=(WindowRegion&& other) noexcept = default;
-WindowRegion::~WindowRegion() = default;
-
 // GetRegionData lists a region's rectangles y-x banded.
 std::vector<Rect> WindowRegion::rectangles() const {
   if (!native_) return {};
@@ -40,7 +34,5 @@ WindowRegion WindowRegions::createRectRgn(std::int32_t left, std::int32_t top, s
 void WindowRegions::combineRgnDiff(WindowRegion& working, const WindowRegion& run) {
   CombineRgn(working.native()->hrgn, working.native()->hrgn, run.native()->hrgn, RGN_DIFF);
 }
-
-void WindowRegions::deleteObject(WindowRegion& region) { region = WindowRegion(); }
 
 }  // namespace lightstring
