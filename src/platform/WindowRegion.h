@@ -11,15 +11,20 @@ namespace lightstring {
 
 struct NativeRegion;  // the window system's region, defined by its implementation
 
+// Deletes a native region (DeleteObject on Win32): the implementation's own.
+void deleteNativeRegion(NativeRegion* region) noexcept;
+
+struct NativeRegionDeleter {
+  void operator()(NativeRegion* region) const noexcept { deleteNativeRegion(region); }
+};
+using NativeRegionPointer = std::unique_ptr<NativeRegion, NativeRegionDeleter>;
+
 // One region of the window system (an HRGN on Win32, a Region in memory on Qt), deleted with the
-// WindowRegion that holds it; moved, never copied.
+// WindowRegion that holds it; moved, never copied. A default WindowRegion holds none.
 class WindowRegion {
  public:
-  WindowRegion();
-  explicit WindowRegion(std::unique_ptr<NativeRegion> native);
-  WindowRegion(WindowRegion&& other) noexcept;
-  WindowRegion& operator=(WindowRegion&& other) noexcept;
-  ~WindowRegion();
+  WindowRegion() = default;
+  explicit WindowRegion(NativeRegionPointer native) : native_(std::move(native)) {}
 
   // The pixels as rectangles, sorted by top, then by left; empty for a region of no pixel.
   std::vector<Rect> rectangles() const;
@@ -27,7 +32,7 @@ class WindowRegion {
   NativeRegion* native() const { return native_.get(); }
 
  private:
-  std::unique_ptr<NativeRegion> native_;
+  NativeRegionPointer native_;
 };
 
 // CreateRectRgn, CombineRgn in mode RGN_DIFF and DeleteObject, in the roles that BuildShapeRegion
@@ -41,7 +46,7 @@ class WindowRegions {
                        std::int32_t bottom);
   // working becomes itself minus run.
   void combineRgnDiff(Handle& working, const Handle& run);
-  void deleteObject(Handle& region);
+  void deleteObject(Handle& region) { region = WindowRegion(); }
 };
 
 }  // namespace lightstring

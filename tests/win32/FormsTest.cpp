@@ -201,7 +201,7 @@ TEST_F(StripTest, IsATopMostToolPopUpAtTheCornerThatNeverActivates) {
 }
 
 TEST_F(StripTest, WindowRegionIsTheUnlitPicturesOutline) {
-  WindowRegion region(std::make_unique<NativeRegion>(CreateRectRgn(0, 0, 0, 0)));
+  WindowRegion region(NativeRegionPointer(new NativeRegion(CreateRectRgn(0, 0, 0, 0))));
   ASSERT_NE(GetWindowRgn(window, region.native()->hrgn), ERROR);
   const Region shape = test::regionOf(region.rectangles());
   EXPECT_EQ(shape.area(), 6236);

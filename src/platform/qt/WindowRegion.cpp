@@ -5,6 +5,8 @@
 
 namespace lightstring {
 
+void deleteNativeRegion(NativeRegion* region) noexcept { delete region; }
+
 std::vector<Rect> WindowRegion::rectangles() const {
   return native_ ? native_->region.rectangles() : std::vector<Rect>{};
 }
@@ -12,7 +14,7 @@ std::vector<Rect> WindowRegion::rectangles() const {
 WindowRegion WindowRegions::createRectRgn(std::int32_t left, std::int32_t top, std::int32_t right,
                                           std::int32_t bottom) {
   return WindowRegion(
-      std::make_unique<NativeRegion>(NativeRegion{Region::rectangle(left, top, right, bottom)}));
+      NativeRegionPointer(new NativeRegion{Region::rectangle(left, top, right, bottom)}));
 }
 
 void WindowRegions::combineRgnDiff(WindowRegion& working, const WindowRegion& run) {

@@ -8,6 +8,8 @@
 
 namespace lightstring {
 
+void deleteNativeRegion(NativeRegion* region) noexcept { delete region; }
+
 // GetRegionData lists a region's rectangles y-x banded.
 std::vector<Rect> WindowRegion::rectangles() const {
   if (!native_) return {};
@@ -28,7 +30,8 @@ std::vector<Rect> WindowRegion::rectangles() const {
 
 WindowRegion WindowRegions::createRectRgn(std::int32_t left, std::int32_t top, std::int32_t right,
                                           std::int32_t bottom) {
-  return WindowRegion(std::make_unique<NativeRegion>(CreateRectRgn(left, top, right, bottom)));
+  return WindowRegion(
+      NativeRegionPointer(new NativeRegion(CreateRectRgn(left, top, right, bottom))));
 }
 
 void WindowRegions::combineRgnDiff(WindowRegion& working, const WindowRegion& run) {
