@@ -2,7 +2,6 @@
 // large ones, with its two budgets: a hundredth of the start-up, and a flat cost per pixel.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -217,10 +216,6 @@ void printWidthSeries(const MedianReporter& reporter) {
 
 int main(int argc, char** argv) {
   using namespace lightstring;
-  // Pictures are images of the GUI module; no display is needed for them.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-
   if (!initializeWithMedianDefaults(argc, argv)) return 1;
 
   for (const PictureCase& picture : kPictures) registerPicture(picture);

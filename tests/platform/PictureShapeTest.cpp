@@ -12,6 +12,7 @@
 #include "../shape/RegionOfRectangles.h"
 #include "../shape/ShapePrinters.h"
 #include "../shape/TextPicture.h"
+#include "GridPicture.h"
 #include "platform/Picture.h"
 #include "platform/PicturePixels.h"
 #include "platform/WindowRegion.h"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr ColorRef kWhite = 0xFFFFFF;
 constexpr ColorRef kNavy = 0x800000;
-
-// The same pixels as a form's picture.
-Picture pictureOf(const PixelGrid& grid) {
-  std::vector<std::uint32_t> colors;
-  for (std::int32_t y = 0; y < grid.height(); ++y) {
-    for (std::int32_t x = 0; x < grid.width(); ++x) colors.push_back(grid.pixel(x, y));
-  }
-  return Picture::fromColorRefs(grid.width(), grid.height(), colors);
-}
 
 // What ApplyShape builds from the picture.
 std::optional<WindowRegion> programShape(const Picture& picture, ColorRef key) {

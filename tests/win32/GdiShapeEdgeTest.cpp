@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "../platform/GridPicture.h"
 #include "../shape/TextPicture.h"
 #include "platform/Picture.h"
 #include "platform/PicturePixels.h"
@@ -19,14 +19,6 @@ namespace lightstring::test {
 namespace {
 
 constexpr std::int32_t kColorKey = static_cast<std::int32_t>(kKey);
-
-Picture gdiPicture(const PixelGrid& grid) {
-  std::vector<std::uint32_t> colors;
-  for (std::int32_t y = 0; y < grid.height(); ++y) {
-    for (std::int32_t x = 0; x < grid.width(); ++x) colors.push_back(grid.pixel(x, y));
-  }
-  return Picture::fromColorRefs(grid.width(), grid.height(), colors);
-}
 
 std::optional<WindowRegion> build(const Picture& picture) {
   PicturePixels pixels(picture);
@@ -50,7 +42,7 @@ TEST(GdiShapeEdgeTest, UnreadableHeaderGivesAValidEmptyRegion) {
 // Deleting the scratch surface leaves the picture's bitmap to its picture.
 TEST(GdiShapeEdgeTest, PicturesBitmapOutlivesTheBuildUnchanged) {
   const PixelGrid grid = textPicture({"#.#", ".#."});
-  const Picture picture = gdiPicture(grid);
+  const Picture picture = pictureOf(grid);
   ASSERT_TRUE(build(picture).has_value());
   BITMAP header{};
   ASSERT_EQ(GetObjectA(picture.image()->bitmap, sizeof(BITMAP), &header),
