@@ -6,7 +6,6 @@
 #include <QWindow>
 
 #include "FormWindow.h"
-#include "NativeTypes.h"
 #include "X11Stacking.h"
 #include "X11Window.h"
 
