@@ -14,6 +14,7 @@
 
 #include "DisplayCheck.h"
 #include "FontConfigWarmUp.h"
+#include "RuntimeDirectory.h"
 #include "SessionBus.h"
 
 namespace lightstring {
@@ -45,6 +46,7 @@ void reportQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     if (qtHandler) qtHandler(type, context, message);
     return;
   }
+  if (NoRuntimeDirectoryMade::hides(message)) return;
   const QString text = type == QtFatalMsg ? message.section('\n', 0, 0) : message;
   std::fprintf(stderr, "lightstring: %s\n", qPrintable(text));
   std::fflush(stderr);
@@ -75,7 +77,10 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
   QApplication::setApplicationName(kApplicationName);
   QApplication::setApplicationVersion(kApplicationVersion);
   QApplication::setDesktopFileName(kApplicationName);
-  native_->application = std::make_unique<QApplication>(argc, argv);
+  {
+    const NoRuntimeDirectoryMade noRuntimeDirectory;
+    native_->application = std::make_unique<QApplication>(argc, argv);
+  }
 }
 
 Application::~Application() {
