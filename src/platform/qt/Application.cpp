@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "AccessibleParts.h"
 #include "DisplayCheck.h"
 #include "FontConfigWarmUp.h"
 #include "RuntimeDirectory.h"
@@ -81,6 +82,7 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
     const NoRuntimeDirectoryMade noRuntimeDirectory;
     native_->application = std::make_unique<QApplication>(argc, argv);
   }
+  AccessibleParts::install();
 }
 
 Application::~Application() {

@@ -42,6 +42,8 @@ FormWindow::~FormWindow() = default;
 void FormWindow::applyDesign(const FormDesign& design) {
   setWindowFlags(flagsFor(design));
   setWindowTitle(QString::fromStdString(design.caption));
+  setAccessibleName(
+      QString::fromStdString(design.caption.empty() ? design.accessibleName : design.caption));
   // The picture covers its part of the window: only the rest needs the background filled.
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (!design.acceptsFocus) {
