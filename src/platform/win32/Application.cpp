@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ControlWindows.h"
 #include "FormWindow.h"
 #include "assets/IcoFile.h"
 
@@ -98,19 +97,11 @@ void Application::setIcon(std::span<const IconImage> images) {
 }
 
 // The dialog manager serves the forms' controls: Tab and Shift+Tab go through the tab order.
-// Enter (the keypad's too) presses the focused push button, as Space does; the dialog manager
-// would send the form IDOK instead, for a default button that the forms do not have.
 int Application::exec() {
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root && FormWindow::isFormWindow(root)) {
-      if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
-        ControlWindows::pressFocusedButton(root);
-        continue;
-      }
-      if (IsDialogMessageW(root, &message)) continue;
-    }
+    if (root && FormWindow::isFormWindow(root) && IsDialogMessageW(root, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

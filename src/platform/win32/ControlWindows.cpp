@@ -84,17 +84,6 @@ bool handleNotification(UINT message, WPARAM wParam, LPARAM lParam) {
   return false;
 }
 
-void pressFocusedButton(HWND form) {
-  HWND focus = GetFocus();
-  if (!focus || !IsChild(form, focus)) return;
-  wchar_t className[16] = {};
-  GetClassNameW(focus, className, 16);
-  const auto type = GetWindowLongPtrW(focus, GWL_STYLE) & BS_TYPEMASK;
-  if (lstrcmpiW(className, L"BUTTON") == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
-    SendMessageW(focus, BM_CLICK, 0, 0);
-  }
-}
-
 void applyTabOrder(HWND container) {
   std::vector<HWND> children = childrenOf(container);
   const auto indexOf = [](HWND window) {

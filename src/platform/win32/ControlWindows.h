@@ -32,9 +32,6 @@ ControlWidget* controlOf(HWND window);
 // slider's only when its position changed. True when the message was a control's and is done.
 bool handleNotification(UINT message, WPARAM wParam, LPARAM lParam);
 
-// Presses the push button of `form` that has the focus, if one has; nothing else.
-void pressFocusedButton(HWND form);
-
 // Stacks the child windows of `container` and of every container inside it by tab index, so that
 // the dialog manager's Tab (IsDialogMessage) visits the controls in that order.
 void applyTabOrder(HWND container);
