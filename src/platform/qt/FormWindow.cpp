@@ -11,6 +11,7 @@
 
 #include "NativeTypes.h"
 #include "PictureCopy.h"
+#include "ScreenScale.h"
 #include "X11Window.h"
 #include "platform/Form.h"
 
@@ -81,6 +82,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
   if (!design.acceptsFocus) X11Window::followNoInputModel(*this);
   if (design.borderStyle == BorderStyle::None) X11Window::drawsNoFrame(*this);
   windowHandle()->installEventFilter(this);
+  if (!placedOnX11) ScreenScale::follow(*this);
 }
 
 bool FormWindow::event(QEvent* event) {
