@@ -5,6 +5,17 @@
 # whose name only begins with it, keep running.
 # Usage: check_stop_action.sh CMAKE BUILD_DIR REPOSITORY
 set -uo pipefail
+
+# pkill ends every process of the name and the user it is given, here every other test's running
+# program too: the check runs in a PID namespace of its own (with its own /proc), where pkill sees
+# only the processes that the check starts. Without one it does not run.
+if [ -z "${LIGHTSTRING_STOP_ACTION_NAMESPACE:-}" ]; then
+  export LIGHTSTRING_STOP_ACTION_NAMESPACE=1
+  if [ "$(id -ru)" -eq 0 ]; then
+    exec unshare --pid --fork --mount-proc "$0" "$@"
+  fi
+  exec unshare --user --map-current-user --pid --fork --mount-proc "$0" "$@"
+fi
 cmake_command=$1 build_dir=$2 repository=$3
 source "$repository/scripts/private-display.sh"
 
@@ -40,6 +51,10 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.1
 done
 xwininfo -root -tree | grep -q '"Options"' || fail "the program showed no options window"
+
+# The namespace holds this check's processes alone: the only program pkill can find is ours.
+[ "$(pgrep -x lightstring)" = "$program_pid" ] ||
+  fail "processes named lightstring in the check's namespace: $(pgrep -x lightstring | xargs)"
 
 # Processes the action must leave alone: the user's own whose name only begins with the
 # program's, and, where this runs as root, one of the same name that another user runs.

@@ -47,7 +47,7 @@ void reportQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     if (qtHandler) qtHandler(type, context, message);
     return;
   }
-  if (NoRuntimeDirectoryMade::hides(message)) return;
+  if (hidesQtWarning(message)) return;
   const QString text = type == QtFatalMsg ? message.section('\n', 0, 0) : message;
   std::fprintf(stderr, "lightstring: %s\n", qPrintable(text));
   std::fflush(stderr);
@@ -73,15 +73,14 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
                  "other windows; unset QT_QPA_PLATFORM to run through XWayland\n");
   }
   refuseSessionBusAutolaunch();
+  keepQtFromMakingRuntimeDirectory();
+  // The environment is not changed from here on: the warm-up thread reads it.
   native_->fontConfig.emplace();
   qtHandler = qInstallMessageHandler(reportQtMessage);
   QApplication::setApplicationName(kApplicationName);
   QApplication::setApplicationVersion(kApplicationVersion);
   QApplication::setDesktopFileName(kApplicationName);
-  {
-    const NoRuntimeDirectoryMade noRuntimeDirectory;
-    native_->application = std::make_unique<QApplication>(argc, argv);
-  }
+  native_->application = std::make_unique<QApplication>(argc, argv);
   AccessibleParts::install();
 }
 
