@@ -27,6 +27,7 @@ constexpr int kPictureBoxHeight = 36;
 FormDesign design() {
   FormDesign d;
   d.name = "frmMain";
+  d.accessibleName = "Light string";
   d.borderStyle = BorderStyle::None;
   d.controlBox = false;
   d.showInTaskbar = false;
@@ -39,7 +40,7 @@ FormDesign design() {
 }
 
 PictureBoxDesign pictureBoxAt(int top, const Picture& picture, int tabIndex) {
-  return {{0, top, kPictureBoxWidth, kPictureBoxHeight}, picture, true, false, tabIndex};
+  return {{0, top, kPictureBoxWidth, kPictureBoxHeight}, picture, true, false, tabIndex, {}};
 }
 
 }  // namespace
