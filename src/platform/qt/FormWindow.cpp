@@ -11,6 +11,7 @@
 
 #include "NativeTypes.h"
 #include "PictureCopy.h"
+#include "ScreenScale.h"
 #include "X11Window.h"
 #include "platform/Form.h"
 
@@ -42,6 +43,8 @@ FormWindow::~FormWindow() = default;
 void FormWindow::applyDesign(const FormDesign& design) {
   setWindowFlags(flagsFor(design));
   setWindowTitle(QString::fromStdString(design.caption));
+  setAccessibleName(
+      QString::fromStdString(design.caption.empty() ? design.accessibleName : design.caption));
   // The picture covers its part of the window: only the rest needs the background filled.
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (!design.acceptsFocus) {
@@ -79,6 +82,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
   if (!design.acceptsFocus) X11Window::followNoInputModel(*this);
   if (design.borderStyle == BorderStyle::None) X11Window::drawsNoFrame(*this);
   windowHandle()->installEventFilter(this);
+  if (!placedOnX11) ScreenScale::follow(*this);
 }
 
 bool FormWindow::event(QEvent* event) {
