@@ -68,21 +68,11 @@ TEST_F(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere)
   std::set<Frame> seen;
   for (int capture = 0; capture < kCaptures; ++capture) {
     SCOPED_TRACE("capture " + std::to_string(capture));
-    const ScreenImage screen = ScreenImage::capture(program->x, {0, 0, 1000, 50});
-    const Frame shown = program->frames.classify(screen, session.desktopColour());
-    ASSERT_TRUE(shown == Frame::Unlit || shown == Frame::A || shown == Frame::B) << nameOf(shown);
-    seen.insert(shown);
-    int wrong = 0;
-    for (int y = 0; y < 50; ++y) {
-      for (int x = 0; x < 1000; ++x) {
-        const Rgb expected = program->frames.outline().contains(x, y)
-                                 ? program->frames.colour(shown, x, y)
-                                 : session.desktopColour();
-        if (!(screen.pixel(x, y) == expected)) ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0) << "pixels that are neither the picture nor what lies beneath ("
-                        << nameOf(shown) << " shown)";
+    const PictureComparison shown = program->frames.compare(
+        ScreenImage::capture(program->x, {0, 0, 1000, 50}), session.desktopColour());
+    seen.insert(shown.shown);
+    EXPECT_TRUE(shown.exact()) << "pixels that are neither the picture nor what lies beneath: "
+                               << shown.describe();
     std::this_thread::sleep_for(kBetweenCaptures);
   }
   EXPECT_TRUE(seen.contains(Frame::A) && seen.contains(Frame::B))
