@@ -4,16 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace lightstring {
+#include "shape/Rect.h"
 
-// A position and size in pixels: left and top relative to the parent's client area.
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
+namespace lightstring {
 
 enum class BorderStyle { None, FixedSingle };
 enum class WindowState { Normal, Maximized };
@@ -35,14 +28,14 @@ struct FormDesign {
   bool acceptsFocus = true;
   WindowState windowState = WindowState::Normal;
   StartUpPosition startUpPosition = StartUpPosition::WindowsDefault;
-  PixelRect clientArea;  // left and top are screen positions
+  Rect clientArea;  // left and top are screen positions
   // Where the form's placement rule keeps the window in the top-most band, for a form that has
   // one. On X11 the window is first shown there, at that size and held to it, and above normal
   // windows, instead of in its design state and place: several window managers keep what they saw
   // when they took the window over (a shape cut to its first size, a frame of that size, a
   // maximized state they refuse to take back), and tiling managers leave a window of one fixed
   // size floating. The other platforms show the window as designed.
-  std::optional<PixelRect> placement;
+  std::optional<Rect> placement;
 };
 
 }  // namespace lightstring

@@ -51,21 +51,21 @@ void FormWindow::applyDesign(const FormDesign& design) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
   }
-  const PixelRect& area = design.clientArea;
+  const Rect& area = design.clientArea;
   const bool placedOnX11 = design.placement && X11Window::isX11();
   if (placedOnX11) {
-    const PixelRect& place = *design.placement;
-    setGeometry(place.left, place.top, place.width, place.height);
-    setFixedSize(place.width, place.height);
+    const Rect& place = *design.placement;
+    setGeometry(place.left, place.top, place.width(), place.height());
+    setFixedSize(place.width(), place.height());
   } else if (design.borderStyle == BorderStyle::FixedSingle) {
-    setFixedSize(area.width, area.height);
+    setFixedSize(area.width(), area.height());
   } else {
-    resize(area.width, area.height);
+    resize(area.width(), area.height());
   }
   if (design.startUpPosition == StartUpPosition::CenterScreen && !placedOnX11) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect available = screen->availableGeometry();
-      move(available.center() - QPoint(area.width / 2, area.height / 2));
+      move(available.center() - QPoint(area.width() / 2, area.height() / 2));
     }
   }
   // A Wayland compositor holds a maximized window to the size it chose and ends the connection of

@@ -11,6 +11,7 @@
 #include "DesktopSession.h"
 #include "DesktopTable.h"
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "StackingWatch.h"
 #include "StartWatch.h"
 #include "TestWindow.h"
@@ -25,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Rect kStripPlace{0, 0, 1000, 50};
+constexpr Rect kStripPlace = Rect::ofSize(0, 0, 1000, 50);
 constexpr int kDrawnRows = 28;
 constexpr int kDrawnColumns = 850;
 constexpr auto kPlacementTimeout = 10s;
@@ -50,7 +51,7 @@ std::ostream& operator<<(std::ostream& out, Point p) {
 // may keep for itself.
 constexpr Point kBulb{47, 20};
 constexpr Point kBelowTheCornerBulb{16, 30};
-constexpr Rect kBeneath{0, 0, 1100, 200};
+constexpr Rect kBeneath = Rect::ofSize(0, 0, 1100, 200);
 constexpr Point kOptionsAside{600, 500};
 
 bool clearAround(const PixelMask& outline, int x, int y) {
@@ -91,7 +92,7 @@ Rect extentsOf(const PixelMask& mask) {
       bottom = std::max(bottom, y + 1);
     }
   }
-  return right > left ? Rect{left, top, right - left, bottom - top} : Rect{};
+  return right > left ? Rect{left, top, right, bottom} : Rect{};
 }
 
 class DesktopTest : public testing::TestWithParam<Desktop> {
@@ -160,15 +161,15 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
 void DesktopTest::moveTheOptionsWindowAside() {
   const Window options = program().options;
   ASSERT_NE(options, None) << "the options window never appeared";
-  const auto size = program().observer.rootGeometry(options).value_or(Rect{0, 0, 120, 120});
-  const Rect aside{kOptionsAside.x, kOptionsAside.y, size.width, size.height};
+  const auto size = program().observer.rootGeometry(options).value_or(Rect::ofSize(0, 0, 120, 120));
+  const Rect aside = Rect::ofSize(kOptionsAside.x, kOptionsAside.y, size.width(), size.height());
   // Some managers honour only the pager's request, some only the plain one.
   program().actions.moveResize(options, aside, MoveMethod::NetMoveResize);
   program().actions.moveResize(options, aside, MoveMethod::XMoveResize);
   ASSERT_TRUE(waitUntil(
       [&] {
         const auto at = program().observer.rootGeometry(options);
-        return at && at->y >= kBeneath.bottom();
+        return at && at->top >= kBeneath.bottom;
       },
       kClickTimeout))
       << "the options window stays at "
@@ -305,8 +306,9 @@ void DesktopTest::checkBackAbove(const char* how, TestWindow& cover,
 
 void DesktopTest::checkAboveTopMost() {
   auto since = std::chrono::steady_clock::now();
-  TestWindow cover(session().displayName(),
-                   {.geometry = {0, 0, 300, 40}, .title = "cover", .aboveWhenMapped = true});
+  TestWindow cover(
+      session().displayName(),
+      {.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover", .aboveWhenMapped = true});
   checkBackAbove("a new always-on-top window", cover, since);
   since = std::chrono::steady_clock::now();
   program().actions.raise(cover.id());
@@ -330,8 +332,8 @@ TEST_P(DesktopTest, StripKeepsItsPromises) {
       {Promise::ClicksThroughGaps,
        [&] {
          for (const Point point : {gapBetweenBulbs(outline), Point{kBulb.x, kDrawnRows + 2},
-                                   Point{500, kStripPlace.height - 1}, Point{900, 10},
-                                   Point{kStripPlace.width - 1, kStripPlace.height - 1}}) {
+                                   Point{500, kStripPlace.height() - 1}, Point{900, 10},
+                                   Point{kStripPlace.width() - 1, kStripPlace.height() - 1}}) {
            checkClickReachesBeneath(point);
          }
        }},

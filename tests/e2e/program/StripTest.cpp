@@ -8,6 +8,7 @@
 
 #include "LightStringAnchors.h"
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "TestWindow.h"
 #include "Wait.h"
 #include "assets/ProgramIcon.h"
@@ -28,9 +29,9 @@ class StripTest : public testing::Test {
   void SetUp() override {
     // The window beneath: whatever lies under the strip, to tell where clicks land.
     beneath = std::make_unique<TestWindow>(
-        session->displayName(),
-        TestWindowOptions{
-            .geometry = {0, 0, 1100, 200}, .colour = session->desktopColour(), .title = "beneath"});
+        session->displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1100, 200),
+                                                  .colour = session->desktopColour(),
+                                                  .title = "beneath"});
     program = std::make_unique<RunningProgram>(*session);
     ASSERT_TRUE(program->waitForPlacement(kSettle))
         << program->observer.rootGeometry(program->strip).value_or(Rect{});
@@ -64,7 +65,7 @@ TEST_F(StripTest, ShapeIsExactlyTheDrawnPixelsAndInputNoMore) {
 
 TEST_F(StripTest, ScreenShowsThePicturesPixelsAndTheDesktopElsewhere) {
   const PictureComparison seen = program->frames.compare(
-      ScreenImage::capture(program->x, {0, 0, 1000, 50}), session->desktopColour());
+      ScreenImage::capture(program->x, Rect::ofSize(0, 0, 1000, 50)), session->desktopColour());
   EXPECT_TRUE(seen.exact()) << "pixels that are neither the picture nor the desktop: "
                             << seen.describe();
 }
@@ -85,7 +86,7 @@ TEST_F(StripTest, StaysOffTheTaskBarAndPagerAndAboveNormalWindows) {
 
 TEST_F(StripTest, ReturnsAboveAnotherTopMostWindowWithinATenthOfASecond) {
   TestWindow cover(session->displayName(),
-                   {.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
+                   {.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover", .above = true});
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // The strip answers within milliseconds: it is held still while the cover is raised, so that
@@ -107,9 +108,9 @@ TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
     const char* name;
     MoveMethod method;
     Rect to;
-  } cases[] = {{"moved", MoveMethod::XMoveResize, {200, 300, 1000, 50}},
-               {"resized", MoveMethod::XMoveResize, {0, 0, 400, 120}},
-               {"moved by a pager", MoveMethod::NetMoveResize, {50, 80, 700, 60}}};
+  } cases[] = {{"moved", MoveMethod::XMoveResize, Rect::ofSize(200, 300, 1000, 50)},
+               {"resized", MoveMethod::XMoveResize, Rect::ofSize(0, 0, 400, 120)},
+               {"moved by a pager", MoveMethod::NetMoveResize, Rect::ofSize(50, 80, 700, 60)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     program->actions.moveResize(program->strip, c.to, c.method);

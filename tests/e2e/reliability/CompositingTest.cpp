@@ -16,7 +16,7 @@ namespace {
 constexpr auto kSettle = std::chrono::seconds(5);
 constexpr int kCaptures = 6;
 constexpr auto kBetweenCaptures = std::chrono::milliseconds(230);  // not a multiple of a blink
-constexpr Rect kBareRoot{1200, 900, 1, 1};                         // far from every window
+constexpr Rect kBareRoot = Rect::ofSize(1200, 900, 1, 1);          // far from every window
 
 class CompositingTest : public testing::Test {
  protected:
@@ -36,16 +36,16 @@ class CompositingTest : public testing::Test {
     ASSERT_TRUE(waitUntil(
         [&] {
           const ScreenImage bare = ScreenImage::capture(x, kBareRoot);
-          return !(bare.pixel(kBareRoot.x, kBareRoot.y) == session.desktopColour());
+          return !(bare.pixel(kBareRoot.left, kBareRoot.top) == session.desktopColour());
         },
         std::chrono::seconds(3)))
         << "the screen does not look composited";
     // What lies beneath the strip. The compositor paints no root background of ours, so this
     // window stands for the desktop.
     beneath = std::make_unique<TestWindow>(
-        session.displayName(),
-        TestWindowOptions{
-            .geometry = {0, 0, 1100, 200}, .colour = session.desktopColour(), .title = "beneath"});
+        session.displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1100, 200),
+                                                 .colour = session.desktopColour(),
+                                                 .title = "beneath"});
     program = std::make_unique<RunningProgram>(session);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
   }
@@ -69,7 +69,7 @@ TEST_F(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere)
   for (int capture = 0; capture < kCaptures; ++capture) {
     SCOPED_TRACE("capture " + std::to_string(capture));
     const PictureComparison shown = program->frames.compare(
-        ScreenImage::capture(program->x, {0, 0, 1000, 50}), session.desktopColour());
+        ScreenImage::capture(program->x, Rect::ofSize(0, 0, 1000, 50)), session.desktopColour());
     seen.insert(shown.shown);
     EXPECT_TRUE(shown.exact()) << "pixels that are neither the picture nor what lies beneath: "
                                << shown.describe();

@@ -11,6 +11,7 @@
 
 #include "RunningProgram.h"
 #include "ScreenImage.h"
+#include "ShapePrinters.h"
 #include "StackingWatch.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -22,7 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr Rgb kLockerColour{0xC0, 0x10, 0x20};
 constexpr const char* kLockerColourArgument = "c01020";
-constexpr Rect kStripPlace{0, 0, 1000, 50};
+constexpr Rect kStripPlace = Rect::ofSize(0, 0, 1000, 50);
 constexpr auto kSettle = 5s;
 constexpr auto kLockerUp = 10s;
 // Long enough for several blinks at the start-up speed of 500 ms, each a repaint that applies
@@ -33,8 +34,8 @@ constexpr auto kBetweenLooks = 100ms;
 // Every pixel of the strip's place shows the locker; else the first that does not.
 std::string lockerCovers(XConnection& x) {
   const ScreenImage screen = ScreenImage::capture(x, kStripPlace);
-  for (int y = 0; y < kStripPlace.height; ++y) {
-    for (int x0 = 0; x0 < kStripPlace.width; ++x0) {
+  for (int y = 0; y < kStripPlace.height(); ++y) {
+    for (int x0 = 0; x0 < kStripPlace.width(); ++x0) {
       if (!(screen.pixel(x0, y) == kLockerColour)) {
         std::ostringstream where;
         where << "(" << x0 << ", " << y << ") shows " << screen.pixel(x0, y);
@@ -107,8 +108,9 @@ TEST_P(ScreenLockerTest, LockerStaysAboveTheBlinkingStrip) {
 
   // A window that asks to be always on top, mapped under the locker, changes the stacking that
   // the strip watches: the strip may go above it, never above the locker.
-  TestWindow above(session->displayName(),
-                   {.geometry = {0, 0, 300, 40}, .title = "above", .aboveWhenMapped = true});
+  TestWindow above(
+      session->displayName(),
+      {.geometry = Rect::ofSize(0, 0, 300, 40), .title = "above", .aboveWhenMapped = true});
   const auto end = std::chrono::steady_clock::now() + kWatch;
   while (std::chrono::steady_clock::now() < end) {
     uncovered = lockerCovers(program->x);

@@ -5,6 +5,7 @@
 #include "BlinkReport.h"
 #include "OptionsClicks.h"
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "TestWindow.h"
 #include "Wait.h"
 
@@ -40,7 +41,7 @@ XServerSession* WithoutWindowManagerTest::session = nullptr;
 
 TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
   EXPECT_EQ(program->observer.topLevelOf(program->strip), program->strip) << "not reparented";
-  EXPECT_EQ(program->observer.rootGeometry(program->strip), (Rect{0, 0, 1000, 50}));
+  EXPECT_EQ(program->observer.rootGeometry(program->strip), Rect::ofSize(0, 0, 1000, 50));
   const PixelMask bounding = program->observer.shapeMask(program->strip, ShapeKind::Bounding);
   const PixelMask input = program->observer.shapeMask(program->strip, ShapeKind::Input);
   EXPECT_EQ(bounding, program->frames.outline());
@@ -49,7 +50,8 @@ TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
 }
 
 TEST_F(WithoutWindowManagerTest, StripReturnsOnTopAtItsNextRepaintAfterAnotherWindowIsRaised) {
-  TestWindow cover(session->displayName(), {.geometry = {0, 0, 300, 40}, .title = "cover"});
+  TestWindow cover(session->displayName(),
+                   {.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover"});
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Raise the cover until it is seen above: the strip may come back between two looks.
@@ -82,8 +84,8 @@ TEST_F(WithoutWindowManagerTest, OptionsWindowStillSetsTheSpeed) {
   // With nobody to place it, the options window is where the toolkit put it.
   const std::optional<Rect> client = program->observer.rootGeometry(program->options);
   ASSERT_TRUE(client);
-  EXPECT_EQ(client->width, 121);
-  EXPECT_EQ(client->height, 113);
+  EXPECT_EQ(client->width(), 121);
+  EXPECT_EQ(client->height(), 113);
   OptionsClicks clicks(program->input, *client);
   clicks.sliderRight();
   clicks.apply();
