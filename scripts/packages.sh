@@ -5,7 +5,7 @@
 
 # The program alone: what the dev preset configures, and the font its options window shows.
 LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
-  libfontconfig-dev fonts-dejavu-core)
+  libxcb-randr0-dev libfontconfig-dev fonts-dejavu-core)
 # Running it headless: a private X server, a window manager, the screenshots.
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
 # The benchmarks: Google Benchmark, the probe's X11 and SHAPE, and whole_program.sh's tools.
@@ -16,9 +16,11 @@ LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxt
 # The accessibility suite: the accessibility bus and its registry, and a screen reader's Python
 # view of them.
 LIGHTSTRING_ACCESSIBILITY_PACKAGES=(at-spi2-core python3-pyatspi dbus-daemon xdotool)
-# The reliability suites: a compositing manager, a system-call tracer, a session bus of their own
-# and the autolaunching one of desktops (dbus-x11), a screen locker.
-LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr strace dbus-daemon dbus-x11 i3lock)
+# The reliability suites: compositing managers (xcompmgr, picom, marco's), a system-call tracer, a
+# session bus of their own and the autolaunching one of desktops (dbus-x11), three screen lockers,
+# and the window managers they lock under.
+LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr picom marco strace dbus-daemon dbus-x11 i3lock
+  xsecurelock xscreensaver xfwm4 mutter)
 # Validating the desktop files, building and checking the Debian package and the manual page,
 # compiling the Windows resources.
 LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev

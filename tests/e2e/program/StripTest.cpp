@@ -2,7 +2,9 @@
 // stacking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -17,6 +19,7 @@ namespace lightstring::e2e {
 namespace {
 
 constexpr auto kSettle = std::chrono::seconds(5);
+constexpr struct { int x, y; } kBulb1Body{16, 20};
 
 class StripTest : public testing::Test {
  protected:
@@ -76,31 +79,96 @@ TEST_F(StripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheSt
   EXPECT_NE(program->observer.activeWindow().value_or(None), program->strip);
 }
 
-TEST_F(StripTest, StaysOffTheTaskBarAndPagerAndAboveNormalWindows) {
-  for (const char* state :
-       {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
-    SCOPED_TRACE(state);
-    EXPECT_TRUE(program->observer.hasNetWmState(program->strip, state));
+// No manager frames it, moves it, lists it in a task bar or pager, or unmaps it with a workspace.
+TEST_F(StripTest, IsAWindowNoManagerTakesOverAndIsAboveNormalWindows) {
+  ASSERT_TRUE(program->observer.windowManagerCheck()) << "no window manager runs";
+  EXPECT_TRUE(isUnmanaged(program->observer, program->strip));
+  EXPECT_TRUE(program->observer.isAbove(program->strip, beneath->id()));
+}
+
+// openbox takes a press that reaches the root for a click on the desktop, and moves the focus
+// and the active window there: a press on a bulb is the strip's.
+TEST_F(StripTest, AClickOnABulbLeavesTheActiveWindowAndTheFocusWhereTheyWere) {
+  program->actions.activate(beneath->id());
+  ASSERT_TRUE(waitUntil([&] { return program->observer.activeWindow() == beneath->id(); },
+                        std::chrono::seconds(3)))
+      << "openbox never activated the window beneath";
+  for (int click = 0; click < 3; ++click) {
+    program->input.click(kBulb1Body.x, kBulb1Body.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(program->observer.activeWindow(), beneath->id()) << "click " << click;
+    EXPECT_TRUE(program->observer.focusIsWithin(beneath->id())) << "click " << click;
+    EXPECT_FALSE(program->observer.focusIsWithin(program->strip)) << "click " << click;
   }
 }
 
-TEST_F(StripTest, ReturnsAboveAnotherTopMostWindowWithinATenthOfASecond) {
-  TestWindow cover(session->displayName(),
-                   {.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover", .above = true});
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    // The strip answers within milliseconds: it is held still while the cover is raised, so that
-    // the cover is seen above it before it may answer.
-    program->process.sendSignal(SIGSTOP);
-    program->actions.raise(cover.id());
-    const bool covered =
-        waitUntil([&] { return program->observer.isAbove(cover.id(), program->strip); },
-                  std::chrono::seconds(3));
-    program->process.sendSignal(SIGCONT);
-    ASSERT_TRUE(covered) << "the cover never got above the strip";
-    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
+// An always-on-top window mapped, raised or activated has the strip above it within a tenth of a
+// second. openbox stacks a frame it maps or raises just above its own highest frame, under the
+// strip: the raise that answers a cover is seen in the suite without a manager, where the cover
+// is held above a stopped strip first.
+TEST_F(StripTest, IsAboveAnAlwaysOnTopWindowMappedRaisedOrActivated) {
+  std::unique_ptr<TestWindow> cover;
+  const struct {
+    const char* name;
+    std::function<void()> cover;
+  } ways[] = {
+      {"mapped",
+       [&] {
+         cover = std::make_unique<TestWindow>(
+             session->displayName(),
+             TestWindowOptions{
+                 .geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover", .above = true});
+       }},
+      {"raised", [&] { program->actions.raise(cover->id()); }},
+      {"activated", [&] { program->actions.activate(cover->id()); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.cover();
+    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover->id()); },
                           std::chrono::milliseconds(100)));
   }
+}
+
+// Uncovered, the strip shows its picture again at once, not at its next blink: an override-
+// redirect window of another program (it stays above the strip) covers it and goes, five times.
+TEST_F(StripTest, ShowsItsPictureAgainAtOnceWhenUncovered) {
+  constexpr Rgb kCoverColour{0x20, 0xC0, 0x40};
+  // Blinking, it shows frame A or B; the unlit picture would be Qt's first painting, stale.
+  const auto showsAFrame = [&] {
+    const Frame shown = program->frames.classify(program->captureStrip(), session->desktopColour());
+    return shown == Frame::A || shown == Frame::B;
+  };
+  ASSERT_TRUE(program->waitForNextFrame(std::chrono::seconds(2)) && showsAFrame())
+      << "the strip does not blink";
+  std::vector<double> back;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto cover = std::make_unique<TestWindow>(
+        session->displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1000, 50),
+                                                  .colour = kCoverColour,
+                                                  .title = "cover",
+                                                  .overrideRedirect = true});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return ScreenImage::capture(program->x, Rect::ofSize(16, 20, 1, 1)).pixel(16, 20) ==
+                 kCoverColour;
+        },
+        std::chrono::seconds(3)))
+        << "the cover never covered the strip";
+    cover.reset();
+    const auto uncovered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(showsAFrame, std::chrono::seconds(2))) << "the strip never came back";
+    back.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uncovered)
+            .count());
+  }
+  // A repaint left to the next blink comes back anywhere within its 500 ms; all five within a
+  // fifth of that happen by chance once in three thousand runs.
+  std::sort(back.begin(), back.end());
+  RecordProperty("slowest_return_ms", std::to_string(back.back()));
+  EXPECT_LT(back.back(), 100.0) << "back after " << back[0] << ", " << back[1] << ", " << back[2]
+                                << ", " << back[3] << ", " << back[4] << " ms";
 }
 
 TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
