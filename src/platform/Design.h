@@ -33,12 +33,10 @@ struct FormDesign {
   WindowState windowState = WindowState::Normal;
   StartUpPosition startUpPosition = StartUpPosition::WindowsDefault;
   PixelRect clientArea;  // left and top are screen positions
-  // Where the form's placement rule keeps the window in the top-most band, for a form that has
-  // one. On X11 the window is first shown there, at that size and held to it, and above normal
-  // windows, instead of in its design state and place: several window managers keep what they saw
-  // when they took the window over (a shape cut to its first size, a frame of that size, a
-  // maximized state they refuse to take back), and tiling managers leave a window of one fixed
-  // size floating. The other platforms show the window as designed.
+  // Where the form's placement rule keeps the window, for a form that has one. Where the window
+  // system lets a program hold its own window's place (X11), the window is shown there from its
+  // first map, at that size and held to it, instead of in its design state and place; the other
+  // platforms show the window as designed.
   std::optional<PixelRect> placement;
 };
 

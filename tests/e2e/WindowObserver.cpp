@@ -144,6 +144,13 @@ bool WindowObserver::isViewable(Window window) const {
   return attributes.map_state == IsViewable;
 }
 
+bool WindowObserver::isOverrideRedirect(Window window) const {
+  XErrorTrap trap(x_.display());
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(x_.display(), window, &attributes) != 0 && !trap.caughtError() &&
+         attributes.override_redirect;
+}
+
 bool WindowObserver::waitUntilGone(Window window, std::chrono::milliseconds timeout) const {
   return waitUntil([&] { return !isViewable(window); }, timeout);
 }

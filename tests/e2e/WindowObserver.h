@@ -53,6 +53,8 @@ class WindowObserver {
                                       std::chrono::milliseconds timeout) const;
   bool exists(Window window) const;
   bool isViewable(Window window) const;
+  // Whether the window is override-redirect: no window manager takes it over.
+  bool isOverrideRedirect(Window window) const;
   // True once `window` is destroyed or no longer viewable, false if it still is at `timeout`.
   bool waitUntilGone(Window window, std::chrono::milliseconds timeout) const;
 

@@ -11,14 +11,19 @@
 
 #include "NativeTypes.h"
 #include "PictureCopy.h"
-#include "X11Window.h"
 #include "platform/Form.h"
+#include "x11/X11Edge.h"
+#include "x11/X11Window.h"
 
 namespace lightstring {
 namespace {
 
+// A form with a placement of its own is, on X11, a window that no manager manages: see X11Edge.
+bool placedOnX11(const FormDesign& design) { return design.placement && x11::isX11(); }
+
 Qt::WindowFlags flagsFor(const FormDesign& design) {
   Qt::WindowFlags flags = Qt::Window;
+  if (placedOnX11(design)) flags |= Qt::BypassWindowManagerHint;
   if (design.borderStyle == BorderStyle::None) {
     flags |= Qt::FramelessWindowHint;
   } else {
@@ -49,17 +54,18 @@ void FormWindow::applyDesign(const FormDesign& design) {
     setFocusPolicy(Qt::NoFocus);
   }
   const PixelRect& area = design.clientArea;
-  const bool placedOnX11 = design.placement && X11Window::isX11();
-  if (placedOnX11) {
+  const bool placed = placedOnX11(design);
+  if (placed) {
     const PixelRect& place = *design.placement;
-    setGeometry(place.left, place.top, place.width, place.height);
+    const QPoint origin = x11::X11Edge::ofApplication()->origin();
+    setGeometry(origin.x() + place.left, origin.y() + place.top, place.width, place.height);
     setFixedSize(place.width, place.height);
   } else if (design.borderStyle == BorderStyle::FixedSingle) {
     setFixedSize(area.width, area.height);
   } else {
     resize(area.width, area.height);
   }
-  if (design.startUpPosition == StartUpPosition::CenterScreen && !placedOnX11) {
+  if (design.startUpPosition == StartUpPosition::CenterScreen && !placed) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect available = screen->availableGeometry();
       move(available.center() - QPoint(area.width / 2, area.height / 2));
@@ -67,17 +73,13 @@ void FormWindow::applyDesign(const FormDesign& design) {
   }
   // A Wayland compositor holds a maximized window to the size it chose and ends the connection of
   // a client that then draws it at another size, as the first placement does.
-  if (design.windowState == WindowState::Maximized && X11Window::isX11() && !placedOnX11) {
+  if (design.windowState == WindowState::Maximized && x11::isX11() && !placed) {
     setWindowState(Qt::WindowMaximized);
   }
 
-  // The native window must exist before the first show for its shape and window-manager hints.
+  // The native window must exist before the first show for its shape and compositor hints.
   winId();
-  X11Window::askForStates(*this,
-                          {.skipTaskbarAndPager = !design.showInTaskbar, .above = placedOnX11});
-  if (placedOnX11) staysOnTopRequested_ = true;
-  if (!design.acceptsFocus) X11Window::followNoInputModel(*this);
-  if (design.borderStyle == BorderStyle::None) X11Window::drawsNoFrame(*this);
+  if (placed) x11::keepUnshadowed(*this, x11::X11Edge::ofApplication()->atoms());
   windowHandle()->installEventFilter(this);
 }
 

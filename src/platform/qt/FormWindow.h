@@ -24,10 +24,6 @@ class FormWindow : public QWidget {
   // raised at once; otherwise that part is repainted, and Paint raised when it is.
   void showPicture(const QRect& changed);
 
-  // Whether the window manager has been asked to keep the window above normal windows.
-  bool staysOnTopRequested() const { return staysOnTopRequested_; }
-  void setStaysOnTopRequested() { staysOnTopRequested_ = true; }
-
   // Puts the window at `place` and keeps it there: where the window manager moves or resizes it
   // elsewhere (a tiling manager centres a floating window that asks for (0, 0), another places a
   // new window in free space), it is put back at once, a few times, and then left until the next
@@ -51,7 +47,6 @@ class FormWindow : public QWidget {
   PictureCopy* copyFor(const QRect& changed);
 
   Form& form_;
-  bool staysOnTopRequested_ = false;
   // Where keepAt keeps the window, and how often it has put it back since the window was last
   // seen there.
   std::optional<QRect> keptAt_;

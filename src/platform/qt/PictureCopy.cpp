@@ -7,23 +7,11 @@
 
 #include "NativeTypes.h"
 #include "ServerPixmap.h"
-#include "X11Window.h"
+#include "x11/X11Window.h"
+#include "x11/XcbReply.h"
 
 namespace lightstring {
 namespace {
-
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-// An error reply is only freed: the caller does without the answer.
-template <class Reply, class Cookie>
-ReplyPtr<Reply> answer(xcb_connection_t* connection, Cookie cookie,
-                       Reply* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
-  xcb_generic_error_t* error = nullptr;
-  ReplyPtr<Reply> reply(read(connection, cookie, &error), &std::free);
-  std::free(error);
-  return reply;
-}
 
 const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
   for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens)) {
@@ -62,13 +50,14 @@ bool showsRgb32AsItIs(const xcb_setup_t* setup, xcb_visualid_t visual, std::uint
 }  // namespace
 
 std::unique_ptr<PictureCopy> PictureCopy::forWindow(const QWidget& widget) {
-  xcb_connection_t* connection = X11Window::connection();
+  xcb_connection_t* connection = x11::connection();
   if (!connection) return nullptr;
   const auto window = static_cast<xcb_window_t>(widget.winId());
   const auto geometryCookie = xcb_get_geometry(connection, window);
   const auto attributesCookie = xcb_get_window_attributes(connection, window);
-  const auto geometry = answer(connection, geometryCookie, &xcb_get_geometry_reply);
-  const auto attributes = answer(connection, attributesCookie, &xcb_get_window_attributes_reply);
+  const auto geometry = x11::reply(connection, geometryCookie, &xcb_get_geometry_reply);
+  const auto attributes =
+      x11::reply(connection, attributesCookie, &xcb_get_window_attributes_reply);
   if (!geometry || !attributes ||
       !showsRgb32AsItIs(xcb_get_setup(connection), attributes->visual, geometry->depth)) {
     return nullptr;
@@ -93,7 +82,7 @@ PictureCopy::~PictureCopy() {
   for (const std::weak_ptr<ServerPixmap>& made : made_) {
     if (const std::shared_ptr<ServerPixmap> pixmap = made.lock()) pixmap->release();
   }
-  if (X11Window::connection() == connection_) {
+  if (x11::connection() == connection_) {
     xcb_free_gc(connection_, gc_);
     xcb_flush(connection_);
   }

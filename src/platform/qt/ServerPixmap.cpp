@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "X11Window.h"
+#include "x11/X11Window.h"
 
 namespace lightstring {
 namespace {
@@ -54,7 +54,7 @@ bool ServerPixmap::suits(xcb_connection_t* connection, xcb_window_t root,
 
 void ServerPixmap::release() {
   // Once Qt has closed its connection, the server has freed the pixmap with it.
-  if (id_ != XCB_NONE && X11Window::connection() == connection_) {
+  if (id_ != XCB_NONE && x11::connection() == connection_) {
     xcb_free_pixmap(connection_, id_);
     xcb_flush(connection_);
   }

@@ -1,4 +1,4 @@
-// Placement and shape of a form's window on Qt, with X11's stacking through X11Stacking.
+// Placement and shape of a form's window on Qt; on X11 the edge places and stacks it.
 #include "platform/WindowCalls.h"
 
 #include <QRegion>
@@ -6,8 +6,7 @@
 #include <QWindow>
 
 #include "FormWindow.h"
-#include "X11Stacking.h"
-#include "X11Window.h"
+#include "x11/X11Edge.h"
 
 namespace lightstring {
 
@@ -16,16 +15,12 @@ void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFl
   if (!window) return;
   if (flags.showWindow && window->isHidden()) window->show();
   if (window->windowState() != Qt::WindowNoState) window->setWindowState(Qt::WindowNoState);
-  window->keepAt(QRect(x, y, cx, cy));
-  if (!window->staysOnTopRequested()) {
-    X11Window::requestStaysOnTop(*window);
-    window->setStaysOnTopRequested();
-  }
-  // Raising never activates: it only restacks. On X11 it is sent only when the stacking has a
-  // window above this one.
-  if (X11Window::isX11()) {
-    X11Stacking::keepOnTop(*window);
+  // Raising never activates: it only restacks. On X11 the edge restacks only when the stacking
+  // has a managed window above this one, and (x, y) is relative to the primary monitor's corner.
+  if (x11::X11Edge* edge = x11::X11Edge::ofApplication()) {
+    edge->keep(*window, QRect(x, y, cx, cy));
   } else {
+    window->keepAt(QRect(x, y, cx, cy));
     window->raise();
   }
 }

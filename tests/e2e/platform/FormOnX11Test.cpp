@@ -1,8 +1,8 @@
 // A form of the Qt platform layer on a real X server, in this process: each new picture reaches
 // the screen with one Paint event, the pixmaps kept for copying pictures are made once per
 // picture and freed with the picture or with the window, a form shown maximized that places
-// itself at its first Paint is painted only at its place, and a form with a placement is shown
-// there from its first map on, held to its size, above normal windows, taking no input.
+// itself at its first Paint is painted only at its place, and a form with a placement is a window
+// that no manager takes over, shown there from its first map on, held to its size, unshadowed.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -264,7 +264,7 @@ TEST_F(FormOnX11Test, FormPlacedAtItsFirstPaintIsPaintedOnlyAtItsPlace) {
   EXPECT_EQ(wrongPixels(form, 1), 0);
 }
 
-TEST_F(FormOnX11Test, FormWithAPlacementIsShownThereHeldToItsSizeAboveAndTakingNoInput) {
+TEST_F(FormOnX11Test, FormWithAPlacementIsOneNoManagerTakesOverShownThereUnshadowed) {
   const Picture picture = pattern(1);
   PlacingForm form(placedDesign());
   form.setPicture(picture);
@@ -273,35 +273,31 @@ TEST_F(FormOnX11Test, FormWithAPlacementIsShownThereHeldToItsSizeAboveAndTakingN
   form.Show();
   const Window id = windowOf(form);
   ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(id); }, kWaitMs));
-  // Mapped in its shape: nothing to mend once the window manager has seen it.
+  // Mapped in its shape, and no manager's: openbox runs, and frames every other form.
   EXPECT_EQ(observer.shapeMask(id, e2e::ShapeKind::Bounding).count(), kWidth * kHeight);
-  QTest::qWait(200);  // the window manager's answers
+  ASSERT_TRUE(observer.windowManagerCheck()) << "no window manager runs";
+  EXPECT_TRUE(observer.isOverrideRedirect(id));
+  EXPECT_EQ(observer.topLevelOf(id), id) << "framed";
+  QTest::qWait(200);  // a manager's answers, were there one
+  EXPECT_FALSE(observer.wmState(id)) << "a manager took it over";
   EXPECT_EQ(observer.rootGeometry(id), kPlace);
   for (const QSize& size : sizes.sizes) {
     EXPECT_EQ(size, QSize(kPlace.width, kPlace.height))
         << "the server gave it " << size.width() << " x " << size.height();
   }
-  // A tiling manager leaves a window of one fixed size floating.
-  const std::optional<XSizeHints> hints = observer.normalHints(id);
-  ASSERT_TRUE(hints);
-  EXPECT_TRUE((hints->flags & PMinSize) && (hints->flags & PMaxSize));
-  EXPECT_EQ(std::pair(hints->min_width, hints->min_height), std::pair(kPlace.width, kPlace.height));
-  EXPECT_EQ(std::pair(hints->max_width, hints->max_height), std::pair(kPlace.width, kPlace.height));
-  for (const char* state :
-       {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-    EXPECT_TRUE(observer.hasNetWmState(id, state)) << state;
-  }
-  // ICCCM's No Input model, also after the window is mapped again.
+  // What keeps picom's and marco's compositors from drawing a shadow around it, also after the
+  // window is mapped again.
   for (int map = 0; map < 2; ++map) {
     SCOPED_TRACE("map " + std::to_string(map));
-    const std::vector<std::string> protocols = observer.atomNames(id, "WM_PROTOCOLS");
-    EXPECT_EQ(std::count(protocols.begin(), protocols.end(), "WM_TAKE_FOCUS"), 0);
-    EXPECT_EQ(std::count(protocols.begin(), protocols.end(), "WM_DELETE_WINDOW"), 1);
+    EXPECT_EQ(observer.atomNames(id, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DND"});
+    EXPECT_EQ(observer.cardinals(id, "_COMPTON_SHADOW"), std::vector<unsigned long>{0});
     form.hWnd().window->hide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.isViewable(id); }, kWaitMs));
     form.hWnd().window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(id); }, kWaitMs));
   }
+  EXPECT_FALSE(observer.focusIsWithin(id));
 }
 
 }  // namespace

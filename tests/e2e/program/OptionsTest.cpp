@@ -92,12 +92,11 @@ class OptionsTest : public testing::Test {
   Rect client;
 };
 
-TEST_F(OptionsTest, IsMappedFirstTitledFixedAndInTheTaskBar) {
+TEST_F(OptionsTest, IsManagedTitledFixedAndInTheTaskBarAndTheStripIsNot) {
+  // The strip is in no task bar: no manager takes it over.
   const std::vector<Window> clients = program->observer.clientList();
-  const auto options = std::find(clients.begin(), clients.end(), program->options);
-  const auto strip = std::find(clients.begin(), clients.end(), program->strip);
-  ASSERT_TRUE(options != clients.end() && strip != clients.end());
-  EXPECT_LT(options, strip) << "the options window is managed before the strip";
+  EXPECT_NE(std::find(clients.begin(), clients.end(), program->options), clients.end());
+  EXPECT_TRUE(isUnmanaged(program->observer, program->strip));
   EXPECT_EQ(program->observer.title(program->options), "Options");
   EXPECT_EQ(client.width, 121);
   EXPECT_EQ(client.height, 113);

@@ -150,6 +150,22 @@ testing::AssertionResult hasFixedSize(const WindowObserver& observer, Window win
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult isUnmanaged(const WindowObserver& observer, Window window) {
+  if (!observer.isOverrideRedirect(window))
+    return testing::AssertionFailure() << "not override-redirect";
+  if (observer.topLevelOf(window) != window) {
+    return testing::AssertionFailure() << "framed by " << observer.topLevelOf(window);
+  }
+  if (const std::optional<long> state = observer.wmState(window)) {
+    return testing::AssertionFailure() << "WM_STATE " << *state;
+  }
+  const std::vector<Window> clients = observer.clientList();
+  if (std::find(clients.begin(), clients.end(), window) != clients.end()) {
+    return testing::AssertionFailure() << "in the manager's client list";
+  }
+  return testing::AssertionSuccess();
+}
+
 double medianInnerSpan(const std::vector<FrameSpan>& spans) {
   std::vector<double> lengths;
   for (std::size_t i = 1; i + 1 < spans.size(); ++i) lengths.push_back(spans[i].milliseconds());

@@ -84,6 +84,10 @@ bool clickUntilAPressArrives(InputDriver& input, TestWindow& beneath, int x, int
 testing::AssertionResult hasFixedSize(const WindowObserver& observer, Window window, int width,
                                       int height);
 
+// Whether no window manager has taken `window` over, nor can: override-redirect, no frame around
+// it, no WM_STATE, not in the manager's client list (so in no task bar or pager).
+testing::AssertionResult isUnmanaged(const WindowObserver& observer, Window window);
+
 // The median of the spans' lengths, leaving out the first and the last (cut by the watch).
 double medianInnerSpan(const std::vector<FrameSpan>& spans);
 

@@ -16,6 +16,7 @@ namespace lightstring::e2e {
 namespace {
 
 constexpr auto kSettle = std::chrono::seconds(5);
+constexpr struct { int x, y; } kBulb1Body{16, 20};
 // A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
 // bulb 1's body.
 
@@ -87,11 +88,26 @@ TEST_F(StripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheSt
   EXPECT_NE(program->observer.activeWindow().value_or(None), program->strip);
 }
 
-TEST_F(StripTest, StaysOffTheTaskBarAndPagerAndAboveNormalWindows) {
-  for (const char* state :
-       {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
-    SCOPED_TRACE(state);
-    EXPECT_TRUE(program->observer.hasNetWmState(program->strip, state));
+// No manager frames it, moves it, lists it in a task bar or pager, or unmaps it with a workspace.
+TEST_F(StripTest, IsAWindowNoManagerTakesOverAndIsAboveNormalWindows) {
+  ASSERT_TRUE(program->observer.windowManagerCheck()) << "no window manager runs";
+  EXPECT_TRUE(isUnmanaged(program->observer, program->strip));
+  EXPECT_TRUE(program->observer.isAbove(program->strip, beneath->id()));
+}
+
+// openbox takes a press that reaches the root for a click on the desktop, and moves the focus
+// and the active window there: a press on a bulb is the strip's.
+TEST_F(StripTest, AClickOnABulbLeavesTheActiveWindowAndTheFocusWhereTheyWere) {
+  program->actions.activate(beneath->id());
+  ASSERT_TRUE(waitUntil([&] { return program->observer.activeWindow() == beneath->id(); },
+                        std::chrono::seconds(3)))
+      << "openbox never activated the window beneath";
+  for (int click = 0; click < 3; ++click) {
+    program->input.click(kBulb1Body.x, kBulb1Body.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(program->observer.activeWindow(), beneath->id()) << "click " << click;
+    EXPECT_TRUE(program->observer.focusIsWithin(beneath->id())) << "click " << click;
+    EXPECT_FALSE(program->observer.focusIsWithin(program->strip)) << "click " << click;
   }
 }
 

@@ -1,6 +1,6 @@
 // The window manager goes away and comes back while the program runs (ended, killed, replaced):
-// the new one takes the strip in as off the task bar, above normal windows, in place and
-// unfocused, and manages the options window.
+// the strip, which no manager takes over, stays in place, on top and unfocused throughout, and
+// the new manager manages the options window again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +64,9 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
       {"killed and started again",
        [](WindowManagerRestartTest& t) {
          t.session.killWindowManager();
+         ASSERT_FALSE(t.session.hasWindowManager());
+         EXPECT_TRUE(t.program->observer.isViewable(t.program->strip));
+         EXPECT_TRUE(t.program->waitForPlacement(kSettle)) << "not in place without a manager";
          t.session.startWindowManager();
        }},
       {"replaced by openbox --replace",
@@ -75,15 +78,12 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(session.hasWindowManager());
     RunningProgram& p = *program;
-    ASSERT_TRUE(waitUntil([&] { return isManaged(p.strip) && isManaged(p.options); }, kManaged))
-        << "strip WM_STATE " << p.observer.wmState(p.strip).value_or(-1) << ", options WM_STATE "
-        << p.observer.wmState(p.options).value_or(-1);
+    ASSERT_TRUE(waitUntil([&] { return isManaged(p.options); }, kManaged))
+        << "options WM_STATE " << p.observer.wmState(p.options).value_or(-1);
     EXPECT_NE(p.observer.topLevelOf(p.options), p.options) << "the options window has no frame";
+    // The strip is none of the manager's business: in place, with no frame, through every change.
+    EXPECT_TRUE(isUnmanaged(p.observer, p.strip));
     EXPECT_TRUE(p.waitForPlacement(kSettle)) << p.observer.rootGeometry(p.strip).value_or(Rect{});
-    for (const char* state :
-         {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
-      EXPECT_TRUE(p.observer.hasNetWmState(p.strip, state)) << state;
-    }
     EXPECT_FALSE(p.observer.focusIsWithin(p.strip));
     EXPECT_NE(p.observer.activeWindow().value_or(None), p.strip);
 
@@ -101,7 +101,8 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
         },
         std::chrono::seconds(3)))
         << "the manager never raised the normal window";
-    EXPECT_TRUE(p.observer.isAbove(p.strip, normal.id()));
+    EXPECT_TRUE(waitUntil([&] { return p.observer.isAbove(p.strip, normal.id()); }, 100ms))
+        << "the strip stayed under the normal window";
     EXPECT_FALSE(p.observer.focusIsWithin(p.strip));
     EXPECT_TRUE(p.process.isRunning());
   }

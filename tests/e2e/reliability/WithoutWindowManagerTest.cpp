@@ -15,6 +15,8 @@ constexpr auto kSettle = std::chrono::seconds(5);
 // One blink interval at the start-up speed, and room for a loaded machine.
 constexpr auto kNextRepaint = std::chrono::milliseconds(500 + 700);
 constexpr int kBulbX = 16, kBulbY = 20;  // on bulb 1's body
+// It answers the raise itself, not at its next repaint.
+constexpr auto kBackOnTop = std::chrono::milliseconds(100);
 
 class WithoutWindowManagerTest : public testing::Test {
  protected:
@@ -48,7 +50,7 @@ TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
       << "what takes clicks is the drawing";
 }
 
-TEST_F(WithoutWindowManagerTest, StripReturnsOnTopAtItsNextRepaintAfterAnotherWindowIsRaised) {
+TEST_F(WithoutWindowManagerTest, StripReturnsOnTopWithinATenthOfASecondAfterAnotherIsRaised) {
   TestWindow cover(session->displayName(), {.geometry = {0, 0, 300, 40}, .title = "cover"});
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -61,7 +63,7 @@ TEST_F(WithoutWindowManagerTest, StripReturnsOnTopAtItsNextRepaintAfterAnotherWi
         std::chrono::seconds(3)))
         << "the cover never got above the strip";
     EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
-                          kNextRepaint))
+                          kBackOnTop))
         << "the strip stayed under the cover";
   }
 }

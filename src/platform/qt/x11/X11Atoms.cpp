@@ -1,0 +1,26 @@
+// The X atoms of the X11 edge, interned in one round trip.
+#include "X11Atoms.h"
+
+#include <array>
+#include <cstring>
+
+#include "XcbReply.h"
+
+namespace lightstring::x11 {
+
+Atoms internAtoms(xcb_connection_t* c) {
+  constexpr std::array names{"WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DND",
+                             "_COMPTON_SHADOW"};
+  std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+  }
+  std::array<xcb_atom_t, names.size()> found{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto answer = reply(c, cookies[i], &xcb_intern_atom_reply);
+    found[i] = answer ? answer->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+  return {found[0], found[1], found[2], found[3]};
+}
+
+}  // namespace lightstring::x11

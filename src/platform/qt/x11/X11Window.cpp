@@ -1,0 +1,32 @@
+// Qt's X connection, and the properties that keep compositors from shadowing a window.
+#include "X11Window.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include "X11Atoms.h"
+
+namespace lightstring::x11 {
+
+xcb_connection_t* connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+bool isX11() { return connection() != nullptr; }
+
+void keepUnshadowed(QWidget& window, const Atoms& atoms) {
+  xcb_connection_t* c = connection();
+  if (!c) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms.netWmWindowType, XCB_ATOM_ATOM, 32, 1,
+                      &atoms.netWmWindowTypeDnd);
+  const std::uint32_t noShadow = 0;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms.comptonShadow, XCB_ATOM_CARDINAL, 32, 1,
+                      &noShadow);
+  xcb_flush(c);
+}
+
+}  // namespace lightstring::x11

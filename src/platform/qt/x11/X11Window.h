@@ -1,0 +1,26 @@
+// Qt's connection to the X server, and what the strip's window says to compositors. Every call
+// does nothing on another platform (Qt's offscreen platform in the tests, for one).
+#pragma once
+
+class QWidget;
+struct xcb_connection_t;
+
+namespace lightstring::x11 {
+
+struct Atoms;
+
+// Qt's own connection to the X server, or null on another platform.
+xcb_connection_t* connection();
+
+// Whether the program runs on X11 (Qt's xcb platform).
+bool isX11();
+
+// Keeps compositors from drawing a shadow around the window, which would darken the desktop that
+// shows through a shaped window's cut-outs: picom and compton leave a window unshadowed only for
+// _COMPTON_SHADOW = 0, marco's compositor only for the window types DND and DOCK (neither the
+// shape nor _GTK_FRAME_EXTENTS keeps either of them from it), mutter never shadows a DND window.
+// Of the two types, DND is the one no panel or manager reserves room for. Call before the window
+// is first shown.
+void keepUnshadowed(QWidget& window, const Atoms& atoms);
+
+}  // namespace lightstring::x11

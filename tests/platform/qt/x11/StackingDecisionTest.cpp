@@ -1,0 +1,78 @@
+// The stacking decision over tables of the root's children: where the strip belongs, and when it
+// is already there.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "StackingDecision.h"
+
+namespace lightstring::x11 {
+namespace {
+
+constexpr std::uint32_t kStrip = 1;
+
+// The kinds of children a stacking holds.
+StackedWindow strip() { return {.id = kStrip, .overrideRedirect = true, .viewable = true}; }
+StackedWindow managed(std::uint32_t id) { return {.id = id, .viewable = true}; }
+StackedWindow hidden(std::uint32_t id) { return {.id = id}; }
+StackedWindow inputOnly(std::uint32_t id) {
+  return {.id = id, .viewable = true, .inputOnly = true};
+}
+// A menu, a tooltip, a notification, a screen locker.
+StackedWindow overrideRedirect(std::uint32_t id) {
+  return {.id = id, .overrideRedirect = true, .viewable = true};
+}
+// awesome's, i3's and icewm's frames.
+StackedWindow overrideRedirectFrame(std::uint32_t id) {
+  return {.id = id, .overrideRedirect = true, .viewable = true, .holdsClient = true};
+}
+
+struct Case {
+  std::string name;
+  std::vector<StackedWindow> bottomToTop;
+  std::optional<std::uint32_t> restackAbove;
+};
+
+class StackingDecisionTest : public testing::TestWithParam<Case> {};
+
+TEST_P(StackingDecisionTest, RestacksJustAboveTheHighestManagedWindowOrNotAtAll) {
+  EXPECT_EQ(siblingToRestackAbove(GetParam().bottomToTop, kStrip), GetParam().restackAbove);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stackings, StackingDecisionTest,
+    testing::Values(
+        Case{"AloneOnTheRoot", {strip()}, std::nullopt},
+        Case{"AboveEveryManagedWindow", {managed(10), managed(11), strip()}, std::nullopt},
+        Case{"UnderAManagedWindowMappedOrRaised", {managed(10), strip(), managed(11)}, 11},
+        Case{"UnderSeveralGoesAboveTheHighest",
+             {strip(), managed(10), managed(11), managed(12)},
+             12},
+        Case{"HiddenAndInputOnlyWindowsAboveCoverNothing",
+             {managed(10), strip(), hidden(11), inputOnly(12)},
+             std::nullopt},
+        Case{"UnderAManagersOverrideRedirectFrame",
+             {overrideRedirectFrame(10), strip(), overrideRedirectFrame(11)},
+             11},
+        Case{"BelowAMenuOverTheManagedWindowsStays",
+             {managed(10), strip(), overrideRedirect(20)},
+             std::nullopt},
+        Case{"MappedAfterALockerGoesBackBelowIt", {managed(10), overrideRedirect(20), strip()}, 10},
+        Case{"UnderAWindowMappedOverTheLockerStaysUnderTheLocker",
+             {managed(10), strip(), overrideRedirect(20), managed(11)},
+             std::nullopt},
+        Case{"UnderAManagedWindowBelowTheLockerGoesAboveItOnly",
+             {managed(10), strip(), managed(11), overrideRedirect(20), managed(12)},
+             11},
+        Case{"AnOverrideRedirectWindowBelowEveryManagedOneCoversNothing",
+             {overrideRedirect(20), managed(10), strip(), managed(11)},
+             11},
+        Case{"AHiddenLockerCoversNothing", {managed(10), strip(), hidden(20), managed(11)}, 11},
+        Case{"NotShownItGoesNowhere", {managed(10), hidden(kStrip), managed(11)}, std::nullopt},
+        Case{"NotAmongTheChildrenItGoesNowhere", {managed(10), managed(11)}, std::nullopt}),
+    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace lightstring::x11
