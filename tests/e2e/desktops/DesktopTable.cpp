@@ -111,15 +111,18 @@ const std::vector<Desktop>& desktops() {
        .managerName = "KWin",
        .manager = {"kwin_x11", "--replace"},
        .sessionBus = true,
-       .composited = true,
-       .leftOut = {{Promise::ClickInTheCorner,
-                    "kwin's screen edge keeps a 36 x 36 window in the top-left corner for its hot "
-                    "corner, above every client: clicks there never reach a client"}}},
+       .composited = true},
       {.name = "metacity",
        .managerName = "Metacity",
        .manager = {"metacity", "--replace"},
        .sessionBus = true,
-       .composited = true},
+       .composited = true,
+       .leftOut = {{Promise::AboveTopMost,
+                    "metacity keeps every window it manages below the override-redirect strip: "
+                    "a window mapped, raised or activated stays under it, and once the held "
+                    "strip is lowered metacity stacks its windows under it again (seen: the strip "
+                    "12th and the cover 11th of the root's 14 children); no cover ever gets over "
+                    "the strip, so its return cannot be timed"}}},
       {.name = "marco",
        .managerName = "Metacity (Marco)",
        .manager = {"marco", "--composite", "--replace", "--sm-disable"},
@@ -133,43 +136,24 @@ const std::vector<Desktop>& desktops() {
        .leftOut = {{Promise::ScreenPixels,
                     "a rootless XWayland keeps no picture of the screen: the Wayland compositor "
                     "composes it, out of reach of XGetImage"}}},
-      {.name = "fluxbox",
-       .managerName = "Fluxbox",
-       .manager = {"fluxbox"},
-       .leftOut = {{Promise::AboveTopMost,
-                    "fluxbox ignores every raise request from a client that lacks the focus"},
-                   {Promise::ShownOnlyInPlace,
-                    "fluxbox maps a new window where its placement finds room (seen at (0, 200) "
-                    "under the window beneath), whatever position the window asks for; the "
-                    "strip puts itself back at once"}}},
+      {.name = "fluxbox", .managerName = "Fluxbox", .manager = {"fluxbox"}},
       {.name = "awesome",
        .managerName = "awesome",
        .manager = {"awesome", "--config", "{config}"},
-       .config = awesomeConfig,
-       .leftOut = {{Promise::AboveTopMost,
-                    "awesome honours neither a client's raise request nor _NET_RESTACK_WINDOW: "
-                    "only its own rules restack windows"},
-                   {Promise::ShownOnlyInPlace,
-                    "awesome's default rules place every new client where it overlaps no other "
-                    "(awful.placement.no_overlap), whatever position it asks for; the strip puts "
-                    "itself back at once"}}},
+       .config = awesomeConfig},
       {.name = "i3",
        .managerName = "i3",
        .manager = {"i3", "-c", "{config}"},
        .config = i3Config,
        .secondWorkspace = {"i3-msg", "workspace", "2"},
-       .leftOut = {{Promise::AboveTopMost,
-                    "i3 has no always-on-top layer: it neither keeps _NET_WM_STATE_ABOVE nor "
-                    "stacks by it"},
-                   {Promise::ShownOnlyInPlace,
-                    "i3 centres on the workspace every floating window that maps at (0, 0), "
-                    "which it takes for no position asked; the strip puts itself back at once"}}},
+       .aboveLayer = false},
       {.name = "jwm", .managerName = "JWM", .manager = {"jwm"}},
       {.name = "icewm", .managerName = "IceWM", .manager = {"icewm"}},
       {.name = "herbstluftwm",
        .managerName = "herbstluftwm",
        .manager = {"herbstluftwm", "--autostart", "{config}"},
-       .config = herbstluftwmConfig},
+       .config = herbstluftwmConfig,
+       .aboveLayer = false},
       // Whole sessions, each with its default panel at the top of the screen.
       {.name = "xfce_session",
        .managerName = "Xfwm4",
@@ -193,14 +177,12 @@ const std::vector<Desktop>& desktops() {
        .composited = true,
        .topPanel = "gnome-shell",
        .overviewAtStart = true,
+       .redrawnBarRows = 32,
        .screenWidth = 2560,
        .leftOut = {{Promise::OverThePanel,
                     "the shell's top bar takes the pointer over rows 0 to 31, bulbs included: "
                     "the shell draws the strip over the bar (the pixels promise), but no X window "
                     "of it is stacked under the strip"},
-                   {Promise::ClicksThroughGaps,
-                    "the top bar takes every click in rows 0 to 31, the cut-out's too; the "
-                    "cut-out over the bar is checked as the bar's"},
                    {Promise::ClickInTheCorner,
                     "the corner is the top bar's Activities button and hot corner"},
                    {Promise::BulbClickKept,

@@ -51,13 +51,20 @@ struct Desktop {
   std::vector<std::vector<std::string>> session = {};
   // Whether the screen is composited once the desktop is up (by the manager or the compositor).
   bool composited = false;
-  // WM_CLASS (either part) of a panel the session puts at the top of the screen; none: no panel.
+  // WM_CLASS (either part) or title of a panel's window the session puts at the top of the screen;
+  // none: no panel.
   const char* topPanel = nullptr;
   // The manager's own command that shows workspace 2; empty: _NET_CURRENT_DESKTOP asked of the
   // root, as a pager does.
   std::vector<std::string> secondWorkspace = {};
+  // The manager keeps _NET_WM_STATE_ABOVE windows in a layer of their own; without one, the
+  // cover over the strip is a plain window.
+  bool aboveLayer = true;
   // The shell opens its overview at its start, and Escape closes it.
   bool overviewAtStart = false;
+  // Rows of a top bar that the shell draws a shade otherwise while the strip is over it (seen:
+  // its labels' text at 177 grey for 185): there only the drawing's pixels are compared.
+  int redrawnBarRows = 0;
   // The screen's width: a panel's clock, which changes under the strip, is kept out of the
   // strip's rectangle.
   int screenWidth = 1280;

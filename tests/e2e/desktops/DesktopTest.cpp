@@ -41,10 +41,11 @@ constexpr double kBackAboveMilliseconds = 100;
 constexpr auto kCoverTimeout = 1s;  // for the manager to put the cover over the strip at all
 constexpr int kClearAround = 2;     // a gap point's neighbours are clear this far each way
 constexpr auto kPanelTimeout = 20s;
-constexpr int kLowestPanel = 25;  // the least height of the sessions' top panels (MATE's)
+constexpr int kLowestPanel = 25;   // the least height of the sessions' top panels (MATE's)
+constexpr int kTallestPanel = 32;  // the greatest (GNOME Shell's top bar)
 constexpr auto kWorkspaceTimeout = 5s;
-constexpr auto kBeneathTimeout = 20s;
-constexpr int kBeneathCaptures = 3;  // alike in a row: what lies beneath has settled
+constexpr auto kSettleTimeout = 20s;
+constexpr int kSettledCaptures = 10;  // alike in a row, a tenth of a second apart: settled
 
 struct Point {
   int x;
@@ -60,6 +61,8 @@ constexpr Point kBulb{47, 20};
 constexpr Point kBelowTheCornerBulb{16, 30};
 constexpr Rect kBeneath{0, 0, 1100, 200};
 constexpr Point kOptionsAside{600, 500};
+// Right of the drawing, in every top panel's rows.
+constexpr Point kOnThePanel{900, 5};
 
 bool clearAround(const PixelMask& outline, int x, int y) {
   for (int dy = -kClearAround; dy <= kClearAround; ++dy) {
@@ -137,7 +140,7 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
                                                               .colour = session().desktopColour(),
                                                               .title = "beneath",
                                                               .windowType = "DESKTOP"});
-    captureWhatLiesBeneath();
+    waitForTheDesktop();
     start_ = std::make_unique<StartWatch>(session().displayName(), "lightstring", kStripPlace,
                                           extentsOf(LightStringFrames().outline()));
     program_ = std::make_unique<RunningProgram>(session());
@@ -154,9 +157,14 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   }
 
   XServerSession& session() { return desktop_->server(); }
-  // The strip's rectangle before the program starts, once it has settled: the desktop, and the
-  // panel where there is one.
-  void captureWhatLiesBeneath();
+  // The strip's rectangle on the screen once it has shown the same for a moment, and `ready`
+  // holds of it; nothing when it does not in time.
+  std::optional<ScreenImage> settledCapture(XConnection& connection,
+                                            const std::function<bool(const ScreenImage&)>& ready);
+  // Before the program starts: the window beneath on the screen, and the panel where there is one
+  // (the shell's overview closed).
+  void waitForTheDesktop();
+  std::optional<ScreenImage> whatLiesBeneath();
   // Wherever the manager placed it, the options window is moved out from under the strip, as a
   // user would move it, so that what lies beneath the strip is the test's window alone.
   void moveTheOptionsWindowAside();
@@ -170,6 +178,8 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   void checkOverThePanel();
   void checkClickToThePanel();
   Window windowUnderThePointerAt(Point point);
+  std::string stackingOf(Window cover);
+  std::string describe(Window window);
   void checkOnAnotherWorkspace();
   void saveScreenshot(XConnection& x, const char* suffix = "");
   void checkNeverActiveOrFocused(const char* when);
@@ -184,35 +194,76 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   std::unique_ptr<TestWindow> beneath_;
   std::unique_ptr<StartWatch> start_;
   std::unique_ptr<RunningProgram> program_;
-  std::optional<ScreenImage> beneathPixels_;
 };
 
-void DesktopTest::captureWhatLiesBeneath() {
-  if (!GetParam().promises(Promise::ScreenPixels)) return;
-  XConnection connection(session().displayName());
-  const Rgb desktop = session().desktopColour();
+std::optional<ScreenImage> DesktopTest::settledCapture(
+    XConnection& connection, const std::function<bool(const ScreenImage&)>& ready) {
+  std::optional<ScreenImage> last;
   int alike = 0;
-  const bool settled = waitUntil(
+  waitUntil(
       [&] {
         ScreenImage now = ScreenImage::capture(connection, kStripPlace);
-        // The window beneath shows below any panel.
-        const bool shown = now.pixel(kStripPlace.width / 2, kStripPlace.height - 1) == desktop;
-        bool same = shown && beneathPixels_;
+        const bool isReady = ready(now);
+        bool same = isReady && last;
         for (int y = 0; same && y < kStripPlace.height; ++y) {
           for (int x = 0; same && x < kStripPlace.width; ++x) {
-            same = now.pixel(x, y) == beneathPixels_->pixel(x, y);
+            same = now.pixel(x, y) == last->pixel(x, y);
           }
         }
         alike = same ? alike + 1 : 0;
-        if (!shown && GetParam().overviewAtStart) {
-          InputDriver(connection).tapKey(XK_Escape);
-        }
-        beneathPixels_ = std::move(now);
-        return alike + 1 >= kBeneathCaptures;
+        last = std::move(now);
+        return alike + 1 >= kSettledCaptures;
       },
-      kBeneathTimeout, 100ms);
+      kSettleTimeout, 100ms);
+  if (alike + 1 < kSettledCaptures) return std::nullopt;
+  return last;
+}
+
+void DesktopTest::waitForTheDesktop() {
+  if (!GetParam().promises(Promise::ScreenPixels)) return;
+  XConnection connection(session().displayName());
+  const Rgb desktop = session().desktopColour();
+  const bool settled = settledCapture(connection, [&](const ScreenImage& now) {
+                         // The window beneath shows below any panel, and the panel above it.
+                         const bool shown =
+                             now.pixel(kStripPlace.width / 2, kStripPlace.height - 1) == desktop &&
+                             (GetParam().topPanel == nullptr ||
+                              !(now.pixel(kOnThePanel.x, kOnThePanel.y) == desktop));
+                         if (!shown && GetParam().overviewAtStart) {
+                           InputDriver(connection).tapKey(XK_Escape);
+                         }
+                         return shown;
+                       }).has_value();
   if (!settled) saveScreenshot(connection, "-beneath");
-  ASSERT_TRUE(settled) << "what lies beneath the strip never settled";
+  ASSERT_TRUE(settled) << "the desktop never settled on the screen";
+}
+
+// The program held still and its strip unmapped, as any client may unmap an unmanaged window: the
+// screen then shows what lies beneath the strip, a panel's task list with the options window's
+// button included. The strip is mapped again before the program goes on.
+std::optional<ScreenImage> DesktopTest::whatLiesBeneath() {
+  const WindowObserver& observer = program().observer;
+  const Window strip = program().strip;
+  program().process.sendSignal(SIGSTOP);
+  XUnmapWindow(program().x.display(), strip);
+  program().x.sync();
+  std::optional<ScreenImage> beneath;
+  const bool unmapped = waitUntil([&] { return !observer.isViewable(strip); }, kCoverTimeout);
+  if (unmapped) {
+    beneath = settledCapture(program().x, [&](const ScreenImage& now) {
+      const Frame shown = program().frames.classify(now, session().desktopColour());
+      return shown != Frame::Unlit && shown != Frame::A && shown != Frame::B;
+    });
+  }
+  if (!beneath) saveScreenshot(program().x, "-unmapped");
+  XMapWindow(program().x.display(), strip);
+  program().x.sync();
+  program().process.sendSignal(SIGCONT);
+  EXPECT_TRUE(unmapped) << "the strip could not be unmapped to look beneath it";
+  EXPECT_TRUE(beneath) << "what lies beneath the strip never settled on the screen";
+  EXPECT_TRUE(waitUntil([&] { return observer.isViewable(strip); }, kCoverTimeout))
+      << "the strip was not shown again";
+  return beneath;
 }
 
 void DesktopTest::moveTheOptionsWindowAside() {
@@ -264,6 +315,8 @@ void DesktopTest::checkShownOnlyInPlace() {
 }
 
 void DesktopTest::checkScreenPixels() {
+  const std::optional<ScreenImage> underneath = whatLiesBeneath();
+  if (!underneath) return;
   const LightStringFrames& frames = program().frames;
   const Rgb desktop = session().desktopColour();
   std::string verdict;
@@ -276,8 +329,9 @@ void DesktopTest::checkScreenPixels() {
     std::ostringstream first;
     for (int y = 0; y < kStripPlace.height; ++y) {
       for (int x = 0; x < kStripPlace.width; ++x) {
-        const Rgb expected = frames.outline().contains(x, y) ? frames.colour(shown, x, y)
-                                                             : beneathPixels_->pixel(x, y);
+        const bool drawn = frames.outline().contains(x, y);
+        if (!drawn && y < GetParam().redrawnBarRows) continue;
+        const Rgb expected = drawn ? frames.colour(shown, x, y) : underneath->pixel(x, y);
         if (screen.pixel(x, y) == expected) continue;
         if (wrong++ == 0) {
           first << ", the first at " << Point{x, y} << ": " << screen.pixel(x, y) << " for "
@@ -290,7 +344,9 @@ void DesktopTest::checkScreenPixels() {
   };
   // The first picture may take a moment to reach a composited screen; from then on every
   // capture must show it exactly.
-  ASSERT_TRUE(waitUntil(capture, kPictureTimeout)) << verdict;
+  const bool shown = waitUntil(capture, kPictureTimeout);
+  if (!shown) saveScreenshot(program().x, "-wrong");
+  ASSERT_TRUE(shown) << verdict;
   for (int check = 1; check < kPictureChecks; ++check) {
     std::this_thread::sleep_for(kBetweenPictureChecks);
     EXPECT_TRUE(capture()) << "capture " << check << ": " << verdict;
@@ -313,14 +369,28 @@ void DesktopTest::checkOffTheTaskBar() {
       << (listed ? ", in _NET_CLIENT_LIST" : "") << ", and its _NET_WM_STATE lacks SKIP_TASKBAR";
 }
 
-// Whether `window` or one of its ancestors carries the panel's WM_CLASS.
+// Whether `window` or one of its ancestors carries the panel's WM_CLASS or title.
 bool isOfThePanel(const WindowObserver& observer, Window window, const std::string& panel) {
   for (Window w = window; w != None; w = observer.parentOf(w)) {
     const auto wmClass = observer.wmClass(w);
     if (wmClass && (wmClass->first == panel || wmClass->second == panel)) return true;
+    if (observer.title(w) == panel) return true;
     if (w == observer.topLevelOf(w)) break;
   }
   return false;
+}
+
+// A window and its ancestors up to the root, by id, class and title, for a failure's message.
+std::string DesktopTest::describe(Window window) {
+  const WindowObserver& observer = program().observer;
+  std::ostringstream out;
+  for (Window w = window; w != None && w != program().x.root(); w = observer.parentOf(w)) {
+    const auto wmClass = observer.wmClass(w);
+    out << (w == window ? "" : " in ") << "0x" << std::hex << w << std::dec << " ("
+        << (wmClass ? wmClass->second : "no class") << ", "
+        << observer.title(w).value_or("no title") << ")";
+  }
+  return out.str();
 }
 
 Window DesktopTest::windowUnderThePointerAt(Point point) {
@@ -358,12 +428,13 @@ void DesktopTest::checkClickToThePanel() {
   const Point gap = gapBetweenBulbs(program().frames.outline(), kLowestPanel);
   const Window under = windowUnderThePointerAt(gap);
   EXPECT_TRUE(isOfThePanel(program().observer, under, GetParam().topPanel))
-      << "the cut-out over the panel at " << gap << " leaves the pointer to window 0x" << std::hex
-      << under << std::dec << ", not to " << GetParam().topPanel;
+      << "the cut-out over the panel at " << gap << " leaves the pointer to " << describe(under)
+      << ", not to " << GetParam().topPanel;
 }
 
 // Workspace 2, shown by the pager's request or the manager's own command: the manager proves the
-// switch by hiding the options window, which stays on workspace 1, and the strip is still shown.
+// switch by hiding the options window, which stays on workspace 1 (or, composited, by keeping it
+// there), and the strip is still shown.
 void DesktopTest::checkOnAnotherWorkspace() {
   WindowObserver& observer = program().observer;
   const Window root = program().x.root();
@@ -401,7 +472,14 @@ void DesktopTest::checkOnAnotherWorkspace() {
   show(1);
   ASSERT_TRUE(waitUntil([&] { return current() == 1; }, kWorkspaceTimeout))
       << "the manager stays on workspace " << current() + 1;
-  EXPECT_TRUE(waitUntil([&] { return !observer.isViewable(program().options); }, kWorkspaceTimeout))
+  // A compositing manager may keep a window of another workspace mapped, and only not draw it.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return !observer.isViewable(program().options) ||
+               (GetParam().composited && observer.cardinals(program().options, "_NET_WM_DESKTOP") ==
+                                             std::vector<unsigned long>{0});
+      },
+      kWorkspaceTimeout))
       << "the options window is still shown on workspace 2";
   EXPECT_TRUE(observer.isViewable(program().strip)) << "the strip is gone on workspace 2";
   std::string seen;
@@ -472,6 +550,19 @@ void DesktopTest::checkBulbClickStaysWithTheStrip() {
   checkNeverActiveOrFocused("after a click on a bulb");
 }
 
+// Where the strip and `cover` stand among the root's children, bottom to top.
+std::string DesktopTest::stackingOf(Window cover) {
+  const WindowObserver& observer = program().observer;
+  const auto order = observer.stackingOrder();
+  const auto at = [&](Window w) {
+    return std::find(order.begin(), order.end(), observer.topLevelOf(w)) - order.begin();
+  };
+  std::ostringstream out;
+  out << "the strip " << at(program().strip) << " and the cover " << at(cover) << " of "
+      << order.size() << " from the bottom";
+  return out.str();
+}
+
 // The strip answers within milliseconds, so it is held still while the cover is mapped, raised or
 // activated: the cover must be seen above it first. A manager that keeps every window it manages
 // below the strip leaves it there; the strip is then lowered under the cover, as any client may
@@ -491,7 +582,7 @@ void DesktopTest::checkBackAbove(const char* how, const std::function<void()>& c
   const bool coveredAtAll = byTheManager || waitUntil(covered, kCoverTimeout);
   const auto let = std::chrono::steady_clock::now();
   program().process.sendSignal(SIGCONT);
-  ASSERT_TRUE(coveredAtAll) << "the cover never got above the strip";
+  ASSERT_TRUE(coveredAtAll) << "the cover never got above the strip: " << stackingOf(cover->id());
   const bool back =
       waitUntil([&] { return observer.isAbove(program().strip, cover->id()); }, kCoverTimeout, 1ms);
   const double ms =
@@ -509,9 +600,9 @@ void DesktopTest::checkAboveTopMost() {
       "a new always-on-top window",
       [&] {
         owned = std::make_unique<TestWindow>(
-            session().displayName(),
-            TestWindowOptions{
-                .geometry = {0, 0, 300, 40}, .title = "cover", .aboveWhenMapped = true});
+            session().displayName(), TestWindowOptions{.geometry = {0, 0, 300, 40},
+                                                       .title = "cover",
+                                                       .aboveWhenMapped = GetParam().aboveLayer});
         cover = owned.get();
       },
       cover);
@@ -539,10 +630,13 @@ TEST_P(DesktopTest, StripKeepsItsPromises) {
       {Promise::NeverActiveOrFocused, [&] { checkNeverActiveOrFocused("once placed"); }},
       {Promise::ClicksThroughGaps,
        [&] {
+         // In a top panel's rows the cut-out is the panel's (checked as such).
          for (const Point point : {gapBetweenBulbs(outline), Point{kBulb.x, kDrawnRows + 2},
                                    Point{500, kStripPlace.height - 1}, Point{900, 10},
                                    Point{kStripPlace.width - 1, kStripPlace.height - 1}}) {
-           checkClickReachesBeneath(point);
+           if (desktop.topPanel == nullptr || point.y >= kTallestPanel) {
+             checkClickReachesBeneath(point);
+           }
          }
        }},
       {Promise::ClickInTheCorner, [&] { checkClickReachesBeneath(kBelowTheCornerBulb); }},
