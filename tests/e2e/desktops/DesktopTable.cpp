@@ -111,7 +111,11 @@ const std::vector<Desktop>& desktops() {
        .managerName = "KWin",
        .manager = {"kwin_x11", "--replace"},
        .sessionBus = true,
-       .composited = true},
+       .composited = true,
+       .leftOut = {{Promise::ClickInTheCorner,
+                    "kwin's screen edge keeps a window of its own in the top-left corner for its "
+                    "hot corner, above every client and every other window: clicks there reach "
+                    "kwin"}}},
       {.name = "metacity",
        .managerName = "Metacity",
        .manager = {"metacity", "--replace"},

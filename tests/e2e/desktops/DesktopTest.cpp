@@ -559,7 +559,14 @@ std::string DesktopTest::stackingOf(Window cover) {
   };
   std::ostringstream out;
   out << "the strip " << at(program().strip) << " and the cover " << at(cover) << " of "
-      << order.size() << " from the bottom";
+      << order.size() << " from the bottom; above the strip:";
+  for (auto i = at(program().strip) + 1; i < static_cast<long>(order.size()); ++i) {
+    const Window w = order[static_cast<std::size_t>(i)];
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(program().x.display(), w, &attributes)) continue;
+    out << " " << describe(w) << (attributes.override_redirect ? " override-redirect" : "")
+        << (attributes.map_state == IsViewable ? " viewable" : " unmapped") << ";";
+  }
   return out.str();
 }
 
@@ -589,7 +596,7 @@ void DesktopTest::checkBackAbove(const char* how, const std::function<void()>& c
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - let).count();
   std::cout << how << ": covered by " << (byTheManager ? "the manager" : "a lowering")
             << ", the strip back above in " << ms << " ms\n";
-  EXPECT_TRUE(back) << "the strip is not above the cover";
+  EXPECT_TRUE(back) << "the strip is not above the cover: " << stackingOf(cover->id());
   EXPECT_LE(ms, kBackAboveMilliseconds) << "the strip came back above the cover too late";
 }
 
