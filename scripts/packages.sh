@@ -13,9 +13,11 @@ LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool)
 # The tests' build (GoogleTest, the harness's X11 extensions) and the end-to-end suites' tools.
 LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev
   libxres-dev x11-utils weston qt6-wayland)
-# The reliability suites: a compositing manager, a system-call tracer, a session bus of their own
-# and the autolaunching one of desktops (dbus-x11), a screen locker.
-LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr strace dbus-daemon dbus-x11 i3lock)
+# The reliability suites: compositing managers (xcompmgr, picom, marco's), a system-call tracer, a
+# session bus of their own and the autolaunching one of desktops (dbus-x11), three screen lockers,
+# and the window managers they lock under.
+LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr picom marco strace dbus-daemon dbus-x11 i3lock
+  xsecurelock xscreensaver xfwm4 mutter)
 # Validating the desktop files, building and checking the Debian package and the manual page,
 # compiling the Windows resources.
 LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace lightstring::e2e {
@@ -28,13 +29,20 @@ StackingWatch::StackingWatch(const std::string& displayName)
   Window* children = nullptr;
   unsigned count = 0;
   std::vector<Window> order;
+  std::set<Window> mapped;
   if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) != 0) {
     order.assign(children, children + count);
     XFree(children);
   }
+  for (Window window : order) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state != IsUnmapped) {
+      mapped.insert(window);
+    }
+  }
   XUngrabServer(display_);
   XSync(display_, False);
-  changes_.push_back({Clock::now(), std::move(order)});
+  changes_.push_back({Clock::now(), std::move(order), std::move(mapped)});
   thread_ = std::thread([this] { follow(); });
 }
 
@@ -47,6 +55,7 @@ StackingWatch::~StackingWatch() {
 void StackingWatch::follow() {
   pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
   std::vector<Window> order = changes_.front().order;
+  std::set<Window> mapped = changes_.front().mapped;
   while (!stopping_) {
     if (XPending(display_) == 0) {
       poll(&descriptor, 1, kPollMilliseconds);
@@ -55,10 +64,14 @@ void StackingWatch::follow() {
     XEvent event;
     XNextEvent(display_, &event);
     const std::vector<Window> before = order;
+    const std::set<Window> mappedBefore = mapped;
     apply(event, order);
-    if (order == before) continue;
+    if (event.type == MapNotify && event.xmap.event == root_) mapped.insert(event.xmap.window);
+    if (event.type == UnmapNotify && event.xunmap.event == root_) mapped.erase(event.xunmap.window);
+    if (event.type == DestroyNotify) mapped.erase(event.xdestroywindow.window);
+    if (order == before && mapped == mappedBefore) continue;
     const std::lock_guard lock(mutex_);
-    changes_.push_back({Clock::now(), order});
+    changes_.push_back({Clock::now(), order, mapped});
   }
 }
 
@@ -107,13 +120,16 @@ void StackingWatch::apply(const XEvent& event, std::vector<Window>& order) const
   }
 }
 
-std::vector<StackingWatch::Span> StackingWatch::spansAbove(Window upper, Window lower) const {
+std::vector<StackingWatch::Span> StackingWatch::spansAbove(Window upper, Window lower,
+                                                           bool whileBothMapped) const {
   const std::lock_guard lock(mutex_);
   std::vector<Span> spans;
   for (const Change& change : changes_) {
     const auto u = std::find(change.order.begin(), change.order.end(), upper);
     const auto l = std::find(change.order.begin(), change.order.end(), lower);
-    const bool above = u != change.order.end() && l != change.order.end() && u > l;
+    const bool shown =
+        !whileBothMapped || (change.mapped.contains(upper) && change.mapped.contains(lower));
+    const bool above = u != change.order.end() && l != change.order.end() && u > l && shown;
     if (above && (spans.empty() || !spans.back().lasting)) {
       spans.push_back({change.at, change.at, true});
     } else if (!above && !spans.empty() && spans.back().lasting) {

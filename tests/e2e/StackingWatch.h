@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,13 +36,16 @@ class StackingWatch {
   StackingWatch& operator=(const StackingWatch&) = delete;
 
   // The stretches since the watch began in which top-level `upper` was stacked above top-level
-  // `lower`, in order, both being children of the root throughout.
-  std::vector<Span> spansAbove(Window upper, Window lower) const;
+  // `lower`, in order, both being children of the root throughout; with `whileBothMapped`, only
+  // while both were mapped too (a window is made at the top of the stacking, and shows nothing
+  // there until it is mapped).
+  std::vector<Span> spansAbove(Window upper, Window lower, bool whileBothMapped = false) const;
 
  private:
   struct Change {
     Clock::time_point at;
     std::vector<Window> order;  // the root's children, bottom to top, after the change
+    std::set<Window> mapped;    // those of them that are mapped
   };
   void follow();
   void apply(const XEvent& event, std::vector<Window>& order) const;

@@ -79,7 +79,11 @@ void FormWindow::applyDesign(const FormDesign& design) {
 
   // The native window must exist before the first show for its shape and compositor hints.
   winId();
-  if (placed) x11::keepUnshadowed(*this, x11::X11Edge::ofApplication()->atoms());
+  if (placed) {
+    x11::X11Edge* edge = x11::X11Edge::ofApplication();
+    x11::keepUnshadowed(*this, edge->atoms());
+    edge->placeBeforeMap(*this);
+  }
   windowHandle()->installEventFilter(this);
 }
 

@@ -9,35 +9,49 @@ bool isManaged(const StackedWindow& w) {
   return w.viewable && !w.inputOnly && (!w.overrideRedirect || w.holdsClient);
 }
 
-// Another program's window that no manager stacks: the kept window stays below it.
+// Another program's window that no manager stacks.
 bool isOverrideRedirect(const StackedWindow& w) {
   return w.viewable && !w.inputOnly && w.overrideRedirect && !w.holdsClient;
 }
 
 }  // namespace
 
-std::optional<std::uint32_t> siblingToRestackAbove(std::span<const StackedWindow> bottomToTop,
-                                                   std::uint32_t kept) {
+std::optional<Restack> restackFor(std::span<const StackedWindow> bottomToTop, std::uint32_t kept) {
   std::optional<std::size_t> keptAt;
-  std::optional<std::size_t> highestManaged;  // below the first override-redirect window over one
-  std::optional<std::size_t> ceiling;         // that override-redirect window
+  std::optional<std::size_t> highestManaged;  // below the ceiling
+  std::optional<std::size_t> ceiling;         // the lowest override-redirect window that covers
   for (std::size_t i = 0; i < bottomToTop.size(); ++i) {
     const StackedWindow& w = bottomToTop[i];
     if (w.id == kept) {
       if (w.viewable) keptAt = i;
+    } else if (ceiling) {
       continue;
-    }
-    if (ceiling) continue;
-    if (isManaged(w)) {
+    } else if (isManaged(w)) {
       highestManaged = i;
-    } else if (isOverrideRedirect(w) && highestManaged) {
+    } else if (isOverrideRedirect(w) && (highestManaged || w.seenOnTop)) {
       ceiling = i;
     }
   }
-  if (!keptAt || !highestManaged) return std::nullopt;
-  const bool inPlace = *keptAt > *highestManaged && (!ceiling || *keptAt < *ceiling);
-  if (inPlace) return std::nullopt;
-  return bottomToTop[*highestManaged].id;
+  if (!keptAt) return std::nullopt;
+  if (ceiling && *keptAt > *ceiling) return Restack{bottomToTop[*ceiling].id, StackMode::Below};
+  if (highestManaged && *keptAt < *highestManaged) {
+    return Restack{bottomToTop[*highestManaged].id, StackMode::Above};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint32_t> overTheTop(std::span<const StackedWindow> bottomToTop,
+                                      std::uint32_t kept) {
+  std::vector<std::uint32_t> above;
+  for (const StackedWindow& w : bottomToTop) {
+    if (w.id == kept) continue;
+    if (isManaged(w)) {
+      above.clear();
+    } else if (isOverrideRedirect(w)) {
+      above.push_back(w.id);
+    }
+  }
+  return above;
 }
 
 }  // namespace lightstring::x11

@@ -119,18 +119,38 @@ void X11Edge::lookAtStacking() {
       it = kept_.erase(it);
       continue;
     }
-    const std::vector<StackedWindow> children = readRootChildren(c_, root_, it.key(), atoms_);
-    if (const std::optional<std::uint32_t> sibling = siblingToRestackAbove(children, it.key())) {
-      // A sibling that went meanwhile only makes the request fail; its going is an event too.
-      const std::uint32_t values[] = {*sibling, XCB_STACK_MODE_ABOVE};
-      xcb_discard_reply(
-          c_, xcb_configure_window_checked(
-                  c_, it.key(), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)
-                  .sequence);
-      xcb_flush(c_);
-    }
+    restack(it.key(), false);
     ++it;
   }
+}
+
+void X11Edge::placeBeforeMap(FormWindow& window) {
+  restack(static_cast<xcb_window_t>(window.winId()), true);
+}
+
+void X11Edge::restack(xcb_window_t kept, bool beforeMap) {
+  std::vector<StackedWindow> children = readRootChildren(c_, root_, kept, atoms_);
+  QSet<xcb_window_t> stillOnTop;
+  for (StackedWindow& child : children) {
+    // A new window is made at the top of the stacking, and mapped where it is: placed first, it
+    // is never shown over a locker.
+    if (child.id == kept && beforeMap) child.viewable = true;
+    if (child.viewable && seenOnTop_.contains(child.id)) stillOnTop.insert(child.id);
+  }
+  for (std::uint32_t id : overTheTop(children, kept)) stillOnTop.insert(id);
+  seenOnTop_ = stillOnTop;
+  for (StackedWindow& child : children) child.seenOnTop = seenOnTop_.contains(child.id);
+  const std::optional<Restack> restack = restackFor(children, kept);
+  if (!restack) return;
+  // A sibling that went meanwhile only makes the request fail; its going is an event too.
+  const std::uint32_t values[] = {restack->sibling, restack->mode == StackMode::Above
+                                                        ? XCB_STACK_MODE_ABOVE
+                                                        : XCB_STACK_MODE_BELOW};
+  xcb_discard_reply(c_,
+                    xcb_configure_window_checked(
+                        c_, kept, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)
+                        .sequence);
+  xcb_flush(c_);
 }
 
 void X11Edge::lookAtMonitors() {

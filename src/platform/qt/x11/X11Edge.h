@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QTimer>
 
 #include "X11Atoms.h"
@@ -48,11 +49,16 @@ class X11Edge : public QObject, public QAbstractNativeEventFilter {
   // managed window over it.
   void keep(FormWindow& window, const QRect& place);
 
+  // Puts a window that is about to be first mapped where keep() would put it, so that it is never
+  // shown over a screen locker or a menu, not even for a moment.
+  void placeBeforeMap(FormWindow& window);
+
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
 
  private:
   X11Edge(QObject& application, xcb_connection_t* c);
   void lookAtStacking();
+  void restack(xcb_window_t kept, bool beforeMap);
   void lookAtMonitors();
   void selectRootEvents();
 
@@ -67,6 +73,8 @@ class X11Edge : public QObject, public QAbstractNativeEventFilter {
   int randrFirstEvent_;
   QPoint origin_;
   QHash<xcb_window_t, Kept> kept_;
+  // Other programs' override-redirect windows seen above every managed window, while mapped.
+  QSet<xcb_window_t> seenOnTop_;
   // Each coalesces the events of one change into one look.
   QTimer stackingSoon_;
   QTimer monitorsSoon_;

@@ -29,16 +29,25 @@ StackedWindow overrideRedirectFrame(std::uint32_t id) {
   return {.id = id, .overrideRedirect = true, .viewable = true, .holdsClient = true};
 }
 
+// A locker that was up before the strip, with the program's own windows mapped over it since.
+StackedWindow seenOnTop(StackedWindow w) {
+  w.seenOnTop = true;
+  return w;
+}
+
+Restack above(std::uint32_t id) { return {id, StackMode::Above}; }
+Restack below(std::uint32_t id) { return {id, StackMode::Below}; }
+
 struct Case {
   std::string name;
   std::vector<StackedWindow> bottomToTop;
-  std::optional<std::uint32_t> restackAbove;
+  std::optional<Restack> restack;
 };
 
 class StackingDecisionTest : public testing::TestWithParam<Case> {};
 
-TEST_P(StackingDecisionTest, RestacksJustAboveTheHighestManagedWindowOrNotAtAll) {
-  EXPECT_EQ(siblingToRestackAbove(GetParam().bottomToTop, kStrip), GetParam().restackAbove);
+TEST_P(StackingDecisionTest, RestacksAboveTheHighestManagedWindowBelowAnyCoverOrNotAtAll) {
+  EXPECT_EQ(restackFor(GetParam().bottomToTop, kStrip), GetParam().restack);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,33 +55,54 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"AloneOnTheRoot", {strip()}, std::nullopt},
         Case{"AboveEveryManagedWindow", {managed(10), managed(11), strip()}, std::nullopt},
-        Case{"UnderAManagedWindowMappedOrRaised", {managed(10), strip(), managed(11)}, 11},
+        Case{"UnderAManagedWindowMappedOrRaised", {managed(10), strip(), managed(11)}, above(11)},
         Case{"UnderSeveralGoesAboveTheHighest",
              {strip(), managed(10), managed(11), managed(12)},
-             12},
+             above(12)},
         Case{"HiddenAndInputOnlyWindowsAboveCoverNothing",
              {managed(10), strip(), hidden(11), inputOnly(12)},
              std::nullopt},
         Case{"UnderAManagersOverrideRedirectFrame",
              {overrideRedirectFrame(10), strip(), overrideRedirectFrame(11)},
-             11},
+             above(11)},
         Case{"BelowAMenuOverTheManagedWindowsStays",
              {managed(10), strip(), overrideRedirect(20)},
              std::nullopt},
-        Case{"MappedAfterALockerGoesBackBelowIt", {managed(10), overrideRedirect(20), strip()}, 10},
+        Case{"MappedAfterALockerGoesBackBelowIt",
+             {managed(10), overrideRedirect(20), strip()},
+             below(20)},
+        Case{"AboveALockerThatWasUpFirstGoesBelowItWithNothingManagedBelow",
+             {seenOnTop(overrideRedirect(20)), managed(10), strip()},
+             below(20)},
+        Case{"BelowALockerThatWasUpFirstStaysThere",
+             {strip(), seenOnTop(overrideRedirect(20)), managed(10)},
+             std::nullopt},
         Case{"UnderAWindowMappedOverTheLockerStaysUnderTheLocker",
              {managed(10), strip(), overrideRedirect(20), managed(11)},
              std::nullopt},
         Case{"UnderAManagedWindowBelowTheLockerGoesAboveItOnly",
              {managed(10), strip(), managed(11), overrideRedirect(20), managed(12)},
-             11},
+             above(11)},
         Case{"AnOverrideRedirectWindowBelowEveryManagedOneCoversNothing",
              {overrideRedirect(20), managed(10), strip(), managed(11)},
-             11},
-        Case{"AHiddenLockerCoversNothing", {managed(10), strip(), hidden(20), managed(11)}, 11},
+             above(11)},
+        Case{"AHiddenLockerCoversNothing",
+             {managed(10), strip(), hidden(20), managed(11)},
+             above(11)},
         Case{"NotShownItGoesNowhere", {managed(10), hidden(kStrip), managed(11)}, std::nullopt},
         Case{"NotAmongTheChildrenItGoesNowhere", {managed(10), managed(11)}, std::nullopt}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+TEST(OverTheTopTest, NamesTheOverrideRedirectWindowsAboveEveryManagedOne) {
+  const std::vector<StackedWindow> stacking{
+      overrideRedirect(20), managed(10), strip(), overrideRedirectFrame(11),
+      overrideRedirect(21), hidden(22),  strip(), overrideRedirect(23)};
+  EXPECT_EQ(overTheTop(stacking, kStrip), (std::vector<std::uint32_t>{21, 23}));
+  EXPECT_EQ(overTheTop(std::vector<StackedWindow>{overrideRedirect(20), strip()}, kStrip),
+            std::vector<std::uint32_t>{20});
+  EXPECT_TRUE(
+      overTheTop(std::vector<StackedWindow>{overrideRedirect(20), managed(10)}, kStrip).empty());
+}
 
 }  // namespace
 }  // namespace lightstring::x11
