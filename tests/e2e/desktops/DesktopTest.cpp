@@ -472,11 +472,12 @@ void DesktopTest::checkOnAnotherWorkspace() {
   show(1);
   ASSERT_TRUE(waitUntil([&] { return current() == 1; }, kWorkspaceTimeout))
       << "the manager stays on workspace " << current() + 1;
-  // A compositing manager may keep a window of another workspace mapped, and only not draw it.
+  // A compositing manager (a Wayland compositor's too) may keep a window of another workspace
+  // mapped, and only not draw it.
   EXPECT_TRUE(waitUntil(
       [&] {
         return !observer.isViewable(program().options) ||
-               (GetParam().composited && observer.cardinals(program().options, "_NET_WM_DESKTOP") ==
+               ((GetParam().composited || GetParam().xwayland) && observer.cardinals(program().options, "_NET_WM_DESKTOP") ==
                                              std::vector<unsigned long>{0});
       },
       kWorkspaceTimeout))
