@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -111,21 +112,29 @@ TEST_F(StripTest, AClickOnABulbLeavesTheActiveWindowAndTheFocusWhereTheyWere) {
   }
 }
 
-TEST_F(StripTest, ReturnsAboveAnotherTopMostWindowWithinATenthOfASecond) {
-  TestWindow cover(session->displayName(),
-                   {.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    // The strip answers within milliseconds: it is held still while the cover is raised, so that
-    // the cover is seen above it before it may answer.
-    program->process.sendSignal(SIGSTOP);
-    program->actions.raise(cover.id());
-    const bool covered =
-        waitUntil([&] { return program->observer.isAbove(cover.id(), program->strip); },
-                  std::chrono::seconds(3));
-    program->process.sendSignal(SIGCONT);
-    ASSERT_TRUE(covered) << "the cover never got above the strip";
-    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
+// An always-on-top window mapped, raised or activated has the strip above it within a tenth of a
+// second. openbox stacks a frame it maps or raises just above its own highest frame, under the
+// strip: the raise that answers a cover is seen in the suite without a manager, where the cover
+// is held above a stopped strip first.
+TEST_F(StripTest, IsAboveAnAlwaysOnTopWindowMappedRaisedOrActivated) {
+  std::unique_ptr<TestWindow> cover;
+  const struct {
+    const char* name;
+    std::function<void()> cover;
+  } ways[] = {
+      {"mapped",
+       [&] {
+         cover = std::make_unique<TestWindow>(
+             session->displayName(),
+             TestWindowOptions{.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
+       }},
+      {"raised", [&] { program->actions.raise(cover->id()); }},
+      {"activated", [&] { program->actions.activate(cover->id()); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.cover();
+    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover->id()); },
                           std::chrono::milliseconds(100)));
   }
 }

@@ -2,6 +2,9 @@
 // and stacking by itself, never takes the focus, and the options window still sets the speed.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <memory>
+
 #include "BlinkReport.h"
 #include "OptionsWindowInput.h"
 #include "RunningProgram.h"
@@ -50,19 +53,25 @@ TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
       << "what takes clicks is the drawing";
 }
 
-TEST_F(WithoutWindowManagerTest, StripReturnsOnTopWithinATenthOfASecondAfterAnotherIsRaised) {
-  TestWindow cover(session->displayName(), {.geometry = {0, 0, 300, 40}, .title = "cover"});
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    // Raise the cover until it is seen above: the strip may come back between two looks.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          program->actions.raise(cover.id());
-          return program->observer.isAbove(cover.id(), program->strip);
-        },
-        std::chrono::seconds(3)))
-        << "the cover never got above the strip";
-    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); },
+// Mapped or raised over the strip, a window has it back above within a tenth of a second: the
+// strip is held still while the cover comes up, so that the cover is seen above it first.
+TEST_F(WithoutWindowManagerTest, StripReturnsOnTopWithinATenthOfASecondOfAWindowMappedOrRaised) {
+  std::unique_ptr<TestWindow> cover;
+  for (const char* way : {"mapped", "raised", "raised again"}) {
+    SCOPED_TRACE(way);
+    program->process.sendSignal(SIGSTOP);
+    if (!cover) {
+      cover = std::make_unique<TestWindow>(
+          session->displayName(), TestWindowOptions{.geometry = {0, 0, 300, 40}, .title = "cover"});
+    } else {
+      program->actions.raise(cover->id());
+    }
+    const bool covered =
+        waitUntil([&] { return program->observer.isAbove(cover->id(), program->strip); },
+                  std::chrono::seconds(3));
+    program->process.sendSignal(SIGCONT);
+    ASSERT_TRUE(covered) << "the cover never got above the strip";
+    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover->id()); },
                           kBackOnTop))
         << "the strip stayed under the cover";
   }
