@@ -477,8 +477,9 @@ void DesktopTest::checkOnAnotherWorkspace() {
   EXPECT_TRUE(waitUntil(
       [&] {
         return !observer.isViewable(program().options) ||
-               ((GetParam().composited || GetParam().xwayland) && observer.cardinals(program().options, "_NET_WM_DESKTOP") ==
-                                             std::vector<unsigned long>{0});
+               ((GetParam().composited || GetParam().xwayland) &&
+                observer.cardinals(program().options, "_NET_WM_DESKTOP") ==
+                    std::vector<unsigned long>{0});
       },
       kWorkspaceTimeout))
       << "the options window is still shown on workspace 2";
