@@ -2,18 +2,15 @@
 // case of the shape builder.
 #pragma once
 
-#include <QBitmap>
 #include <cstdint>
 #include <vector>
 
 #include "platform/Picture.h"
 #include "shape/ColorRef.h"
-#include "shape/PixelGrid.h"
 
 namespace lightstring {
 
-// A picture as rows of ColorRefs, from which both the program's Picture and the in-memory
-// PixelGrid are made, so that both builders see the same pixels.
+// A picture as rows of ColorRefs, from which the program's Picture is made.
 struct BenchPicture {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -21,14 +18,10 @@ struct BenchPicture {
 
   std::int64_t pixelCount() const { return std::int64_t{width} * height; }
   Picture toPicture() const;
-  PixelGrid toGrid() const;
 };
 
 // The light string's colour key, white.
 ColorRef benchColorKey();
-
-// The colour key as a picture's RGB32 image holds it.
-QRgb benchKeyPixel();
 
 // The unlit light string, 850 x 36, as the strip window shows it at start-up.
 BenchPicture unlitBenchPicture();
@@ -42,9 +35,5 @@ BenchPicture randomHalfKey(std::int32_t width, std::int32_t height);
 
 // Single pixels alternating key and navy in both directions: one key run for every two pixels.
 BenchPicture checkerboard(std::int32_t width, std::int32_t height);
-
-// The picture's non-key pixels as a bitmap's color1 pixels, what QRegion(QBitmap) makes a region
-// of. Needs a QGuiApplication.
-QBitmap nonKeyMask(const Picture& picture, ColorRef key);
 
 }  // namespace lightstring

@@ -1,9 +1,8 @@
-// shape_bench: the shape builder on the light string's picture and on three large ones, beside a
-// plain read of the same pixels and Qt's own QRegion(QBitmap) of the same mask.
+// shape_bench: the shape builder as the program runs it, on the light string's picture and on three
+// large ones, with its two budgets: a hundredth of the start-up, and a flat cost per pixel.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QRegion>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iostream>
@@ -14,10 +13,9 @@
 
 #include "BenchArguments.h"
 #include "BenchPictures.h"
-#include "KeyScan.h"
 #include "MedianReporter.h"
-#include "platform/PictureShape.h"
-#include "platform/qt/NativeTypes.h"
+#include "platform/PicturePixels.h"
+#include "platform/WindowRegion.h"
 #include "shape/BuildShapeRegion.h"
 
 namespace lightstring {
@@ -50,14 +48,13 @@ constexpr std::array<PictureCase, 4> kPictures{{
 
 std::int32_t colorKey() { return static_cast<std::int32_t>(benchColorKey()); }
 
-// One picture in the three forms the benchmarks read, made before any timing starts.
+// One picture, made before any timing starts.
 struct Subject {
   Kind kind;
   std::int32_t width;
   std::int32_t height;
+  std::int64_t keyPixels;
   Picture picture;
-  PixelGrid grid;
-  QBitmap mask;
 };
 
 BenchPicture pixelsOf(Kind kind, std::int32_t width, std::int32_t height) {
@@ -74,22 +71,23 @@ BenchPicture pixelsOf(Kind kind, std::int32_t width, std::int32_t height) {
   return checkerboard(width, height);
 }
 
-std::int64_t areaOf(const QRegion& region) {
-  std::int64_t area = 0;
-  for (const QRect& r : region) area += std::int64_t{r.width()} * r.height();
-  return area;
+// What ApplyShape does with the picture.
+std::optional<WindowRegion> buildShape(const Picture& picture) {
+  PicturePixels pixels(picture);
+  WindowRegions regions;
+  return BuildShapeRegion(pixels, colorKey(), regions);
 }
 
-// The three measured paths must see the same shape, or their times say nothing about each other.
+// A build that missed pixels would be timed for nothing.
 std::optional<std::string> disagreement(const Subject& subject) {
-  const std::int64_t shapePixels = std::int64_t{subject.width} * subject.height -
-                                   countKeyPixels(subject.picture.image()->image, benchKeyPixel());
-  const std::optional<Region> built = BuildShapeRegion(subject.picture, colorKey());
-  const std::optional<Region> builtFromGrid = BuildShapeRegion(subject.grid, colorKey());
-  if (!built || built->area() != shapePixels) return "the builder's region misses pixels";
-  if (!builtFromGrid || builtFromGrid->area() != shapePixels)
-    return "the in-memory builder's region misses pixels";
-  if (areaOf(QRegion(subject.mask)) != shapePixels) return "QRegion(QBitmap) misses pixels";
+  const std::optional<WindowRegion> built = buildShape(subject.picture);
+  if (!built) return "the builder gave no region";
+  std::int64_t area = 0;
+  for (const Rect& r : built->rectangles()) {
+    area += std::int64_t{r.right - r.left} * (r.bottom - r.top);
+  }
+  if (area != std::int64_t{subject.width} * subject.height - subject.keyPixels)
+    return "the builder's region misses pixels";
   return std::nullopt;
 }
 
@@ -102,10 +100,9 @@ const Subject& subjectFor(Kind kind, std::int32_t width, std::int32_t height, bo
   if (!current || current->kind != kind || current->width != width || current->height != height) {
     current.reset();
     const BenchPicture pixels = pixelsOf(kind, width, height);
-    Picture picture = pixels.toPicture();
-    QBitmap mask = nonKeyMask(picture, benchColorKey());
-    current = std::make_unique<Subject>(
-        Subject{kind, width, height, std::move(picture), pixels.toGrid(), std::move(mask)});
+    const auto keyPixels = std::count(pixels.pixels.begin(), pixels.pixels.end(), benchColorKey());
+    current =
+        std::make_unique<Subject>(Subject{kind, width, height, keyPixels, pixels.toPicture()});
     checked = false;
   }
   if (check && !checked) {
@@ -117,75 +114,36 @@ const Subject& subjectFor(Kind kind, std::int32_t width, std::int32_t height, bo
   return *current;
 }
 
-void buildFromPicture(benchmark::State& state, const Subject& subject) {
+void build(benchmark::State& state, const Subject& subject) {
   for (auto _ : state) {
-    std::optional<Region> region = BuildShapeRegion(subject.picture, colorKey());
+    std::optional<WindowRegion> region = buildShape(subject.picture);
     benchmark::DoNotOptimize(region);
   }
 }
-
-void buildFromGrid(benchmark::State& state, const Subject& subject) {
-  for (auto _ : state) {
-    std::optional<Region> region = BuildShapeRegion(subject.grid, colorKey());
-    benchmark::DoNotOptimize(region);
-  }
-}
-
-void scan(benchmark::State& state, const Subject& subject) {
-  for (auto _ : state) {
-    std::int64_t keyPixels = countKeyPixels(subject.picture.image()->image, benchKeyPixel());
-    benchmark::DoNotOptimize(keyPixels);
-  }
-}
-
-// The bitmap is made beforehand: only the region's construction is timed.
-void qregionFromBitmap(benchmark::State& state, const Subject& subject) {
-  for (auto _ : state) {
-    QRegion region(subject.mask);
-    benchmark::DoNotOptimize(region);
-  }
-}
-
-using Measure = void (*)(benchmark::State&, const Subject&);
 
 void registerPicture(const PictureCase& picture) {
-  const std::array<std::pair<const char*, Measure>, 4> measures{{
-      {"build", buildFromPicture},
-      {"build_grid", buildFromGrid},
-      {"scan", scan},
-      {"qregion", qregionFromBitmap},
-  }};
-  for (const auto& [prefix, measure] : measures) {
-    const std::string name = std::string(prefix) + "/" + picture.name;
-    benchmark::RegisterBenchmark(name.c_str(), [picture, measure](benchmark::State& state) {
-      const Subject& subject = subjectFor(picture.kind, picture.width, picture.height, true, state);
-      if (state.error_occurred()) return;
-      measure(state, subject);
-      state.SetItemsProcessed(state.iterations() * std::int64_t{picture.width} * picture.height);
-    })->Unit(picture.unit);
-  }
+  const std::string name = std::string("build/") + picture.name;
+  benchmark::RegisterBenchmark(name.c_str(), [picture](benchmark::State& state) {
+    const Subject& subject = subjectFor(picture.kind, picture.width, picture.height, true, state);
+    if (state.error_occurred()) return;
+    build(state, subject);
+    state.SetItemsProcessed(state.iterations() * std::int64_t{picture.width} * picture.height);
+  })->Unit(picture.unit);
 }
 
 // Cost per pixel should stay flat from the narrowest picture to the widest.
 void registerWidthSeries(const char* name, Kind kind) {
-  const std::array<std::pair<const char*, Measure>, 2> measures{{
-      {"build_width", buildFromPicture},
-      {"scan_width", scan},
-  }};
-  for (const auto& [prefix, measure] : measures) {
-    const std::string fullName = std::string(prefix) + "/" + name;
-    auto* bench =
-        benchmark::RegisterBenchmark(fullName.c_str(), [kind, measure](benchmark::State& state) {
-          const auto width = static_cast<std::int32_t>(state.range(0));
-          const Subject& subject = subjectFor(kind, width, kSeriesHeight, false, state);
-          measure(state, subject);
-          const std::int64_t pixels = std::int64_t{width} * kSeriesHeight;
-          state.SetComplexityN(pixels);
-          state.SetItemsProcessed(state.iterations() * pixels);
-        });
-    for (const std::int32_t width : kSeriesWidths) bench->Arg(width);
-    bench->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-  }
+  const std::string fullName = std::string("build_width/") + name;
+  auto* bench = benchmark::RegisterBenchmark(fullName.c_str(), [kind](benchmark::State& state) {
+    const auto width = static_cast<std::int32_t>(state.range(0));
+    const Subject& subject = subjectFor(kind, width, kSeriesHeight, false, state);
+    build(state, subject);
+    const std::int64_t pixels = std::int64_t{width} * kSeriesHeight;
+    state.SetComplexityN(pixels);
+    state.SetItemsProcessed(state.iterations() * pixels);
+  });
+  for (const std::int32_t width : kSeriesWidths) bench->Arg(width);
+  bench->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
 // The program's start-up, exec to the shaped first frame on the screen, as bench/whole_program.sh
@@ -203,8 +161,8 @@ void printBudgetLine(const char* label, double value, double budget) {
   std::cout << line;
 }
 
-// The two budgets that are no ratio of two benchmarks of this run.
-void printOtherBudgets(const MedianReporter& reporter) {
+// The two budgets, as ratio lines.
+void printBudgets(const MedianReporter& reporter) {
   bool headerPrinted = false;
   const auto header = [&headerPrinted] {
     if (headerPrinted) return;
@@ -238,42 +196,19 @@ void printWidthSeries(const MedianReporter& reporter) {
     for (const std::int32_t width : kSeriesWidths) {
       const std::string suffix = std::string(name) + "/" + std::to_string(width);
       const std::optional<double> build = reporter.cpuNanoseconds("build_width/" + suffix);
-      const std::optional<double> plain = reporter.cpuNanoseconds("scan_width/" + suffix);
-      if (!build || !plain) continue;
+      if (!build) continue;
       if (!headerPrinted) {
         std::cout << "\n| width series (height " << kSeriesHeight
-                  << ") | builder | ns per pixel | plain scan | ns per pixel | builder / scan |\n"
-                     "|---|---|---|---|---|---|\n";
+                  << ") | builder | ns per pixel |\n|---|---|---|\n";
         headerPrinted = true;
       }
       const double pixels = double(width) * kSeriesHeight;
       char line[160];
-      std::snprintf(line, sizeof line, "| %s %d | %.2f ms | %.2f | %.2f ms | %.2f | %.2f |\n", name,
-                    width, *build / 1e6, *build / pixels, *plain / 1e6, *plain / pixels,
-                    *build / *plain);
+      std::snprintf(line, sizeof line, "| %s %d | %.2f ms | %.2f |\n", name, width, *build / 1e6,
+                    *build / pixels);
       std::cout << line;
     }
   }
-}
-
-const std::vector<MedianReporter::Ratio>& ratios() {
-  static const std::vector<MedianReporter::Ratio> table{
-      {"builder / plain scan, unlit", "build/unlit", "scan/unlit"},
-      {"builder / plain scan, tiled", "build/tiled", "scan/tiled", 3},
-      {"builder / plain scan, random", "build/random", "scan/random", 10},
-      {"builder / plain scan, checkerboard", "build/checkerboard", "scan/checkerboard", 10},
-      {"builder / QRegion(QBitmap), unlit", "build/unlit", "qregion/unlit", 1},
-      {"builder / QRegion(QBitmap), tiled", "build/tiled", "qregion/tiled", 1},
-      {"builder / QRegion(QBitmap), random", "build/random", "qregion/random", 1},
-      {"builder / QRegion(QBitmap), checkerboard", "build/checkerboard", "qregion/checkerboard", 1},
-      {"in-memory builder / plain scan, unlit", "build_grid/unlit", "scan/unlit"},
-      {"in-memory builder / plain scan, tiled", "build_grid/tiled", "scan/tiled"},
-      {"in-memory builder / plain scan, random", "build_grid/random", "scan/random"},
-      {"in-memory builder / plain scan, checkerboard", "build_grid/checkerboard",
-       "scan/checkerboard"},
-      {"QRegion(QBitmap) / plain scan, random", "qregion/random", "scan/random"},
-  };
-  return table;
 }
 
 }  // namespace
@@ -281,10 +216,6 @@ const std::vector<MedianReporter::Ratio>& ratios() {
 
 int main(int argc, char** argv) {
   using namespace lightstring;
-  // QBitmap is a pixmap, which needs a GUI application; no display is needed for one in memory.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-
   if (!initializeWithMedianDefaults(argc, argv)) return 1;
 
   for (const PictureCase& picture : kPictures) registerPicture(picture);
@@ -292,8 +223,8 @@ int main(int argc, char** argv) {
   registerWidthSeries("random", Kind::Random);
   registerWidthSeries("checkerboard", Kind::Checkerboard);
 
-  runWithMedians(ratios(), [](const MedianReporter& reporter) {
-    printOtherBudgets(reporter);
+  runWithMedians({}, [](const MedianReporter& reporter) {
+    printBudgets(reporter);
     printWidthSeries(reporter);
   });
   return 0;

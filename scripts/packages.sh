@@ -13,6 +13,9 @@ LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool)
 # The tests' build (GoogleTest, the harness's X11 extensions) and the end-to-end suites' tools.
 LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev
   libxres-dev x11-utils weston qt6-wayland)
+# The accessibility suite: the accessibility bus and its registry, and a screen reader's Python
+# view of them.
+LIGHTSTRING_ACCESSIBILITY_PACKAGES=(at-spi2-core python3-pyatspi dbus-daemon xdotool)
 # The reliability suites: compositing managers (xcompmgr, picom, marco's), a system-call tracer, a
 # session bus of their own and the autolaunching one of desktops (dbus-x11), three screen lockers,
 # and the window managers they lock under.
@@ -35,7 +38,8 @@ LIGHTSTRING_BENCH_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
   "${LIGHTSTRING_BENCH_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_PACKAGES[@]}")
 LIGHTSTRING_TEST_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
   "${LIGHTSTRING_BENCH_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_PACKAGES[@]}"
-  "${LIGHTSTRING_E2E_PACKAGES[@]}" "${LIGHTSTRING_RELIABILITY_PACKAGES[@]}"
+  "${LIGHTSTRING_E2E_PACKAGES[@]}" "${LIGHTSTRING_ACCESSIBILITY_PACKAGES[@]}"
+  "${LIGHTSTRING_RELIABILITY_PACKAGES[@]}"
   "${LIGHTSTRING_PACKAGING_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_MANAGER_PACKAGES[@]}")
 
 lightstring_missing_packages() {

@@ -62,7 +62,11 @@ void packRow(std::vector<std::uint8_t>& out, int width, int bitsPerPixel, BitsOf
   }
 }
 
-void writeImage(std::vector<std::uint8_t>& out, const IconImage& image) {
+}  // namespace
+
+std::vector<std::uint8_t> encodeIconImage(const IconImage& image) {
+  std::vector<std::uint8_t> out;
+  out.reserve(imageBytes(image));
   ByteWriter write(out);
   const int width = image.width();
   const int height = image.height();
@@ -93,9 +97,8 @@ void writeImage(std::vector<std::uint8_t>& out, const IconImage& image) {
   for (int y = height - 1; y >= 0; --y) {
     packRow(out, width, kMaskDepth, [&](int x) { return image.transparentAt(x, y) ? 1 : 0; });
   }
+  return out;
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> encodeIco(std::span<const IconImage> images) {
   if (images.empty() || images.size() > std::numeric_limits<std::uint16_t>::max()) {
@@ -125,7 +128,10 @@ std::vector<std::uint8_t> encodeIco(std::span<const IconImage> images) {
     write.u32(static_cast<std::uint32_t>(offset));
     offset += bytes;
   }
-  for (const IconImage& image : images) writeImage(out, image);
+  for (const IconImage& image : images) {
+    const std::vector<std::uint8_t> bytes = encodeIconImage(image);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
   return out;
 }
 

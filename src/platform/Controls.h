@@ -16,6 +16,8 @@ enum class Alignment { Left, Center };
 struct ControlDesign {
   PixelRect rect;  // in the parent's client coordinates (a picture box's inside)
   int tabIndex = 0;
+  // What assistive technology (a screen reader) calls a control that no label names.
+  std::string accessibleName;
 };
 
 struct ControlWidget;  // the platform's widget of a control, defined by its implementation
@@ -28,6 +30,7 @@ class Control {
 
  protected:
   explicit Control(std::unique_ptr<ControlWidget> widget);
+  static ControlWidget& nativeOf(const Control& control) { return *control.native_; }
   std::unique_ptr<ControlWidget> native_;
 };
 
@@ -38,6 +41,12 @@ class Label : public Control {
         Alignment alignment);
   void setCaption(const std::string& caption);
   std::string caption() const;
+
+  // For assistive technology: the caption is `control`'s name (the label is its buddy).
+  void names(const Control& control);
+  // For assistive technology: the caption tells `control`'s value in words, as its description,
+  // kept current as the caption changes; `control` is said to control the label.
+  void describes(const Control& control);
 };
 
 // A single-line text box.
@@ -48,7 +57,8 @@ class TextBox : public Control {
   std::string text() const;
 };
 
-// A push button; never a default or cancel button.
+// A push button; never a default or cancel button. Space, Enter and the keypad's Enter press it
+// while it has the focus.
 class CommandButton : public Control {
  public:
   CommandButton(ControlParent& parent, const ControlDesign& design, const std::string& caption);

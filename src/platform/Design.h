@@ -22,6 +22,9 @@ enum class StartUpPosition { WindowsDefault, CenterScreen };
 struct FormDesign {
   std::string name;  // the form's name, as run-time error reports give it
   std::string caption;
+  // What assistive technology calls a form without a caption. A form that never takes the focus
+  // is one picture to it, with no parts of its own.
+  std::string accessibleName;
   BorderStyle borderStyle = BorderStyle::FixedSingle;
   bool controlBox = true;  // system menu and close box
   bool minButton = false;

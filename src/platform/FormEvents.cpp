@@ -1,5 +1,5 @@
-// What every implementation of Form shares: raising its events, each through the report of a
-// run-time error. Loading and unloading are the window system's own (the end of the event loop).
+// Raising a form's events, the same on every platform: each handler runs inside the report of a
+// run-time error, named by its form and event.
 #include "platform/Form.h"
 #include "runtime/HandlerReport.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ControlParent.h"
 #include "Design.h"
@@ -15,6 +16,7 @@ struct PictureBoxDesign {
   bool autoSize = false;  // the box takes the size of its picture
   bool sunkenBorder = false;
   int tabIndex = 0;
+  std::string accessibleName;  // what assistive technology calls the box
 };
 
 class PictureBox : public ControlParent {

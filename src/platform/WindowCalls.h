@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "WindowHandle.h"
-#include "shape/Region.h"
+#include "WindowRegion.h"
 
 namespace lightstring {
 
@@ -20,6 +20,6 @@ void setWindowPos(WindowHandle window, int x, int y, int cx, int cy, WindowPosFl
 
 // Gives the window the shape of region, in its own pixel coordinates; outside it the window is
 // neither drawn nor clickable. No region removes any shape. With redraw the window is repainted.
-void setWindowRgn(WindowHandle window, const std::optional<Region>& region, bool redraw);
+void setWindowRgn(WindowHandle window, const std::optional<WindowRegion>& region, bool redraw);
 
 }  // namespace lightstring

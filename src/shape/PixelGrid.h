@@ -33,9 +33,6 @@ class PixelGrid {
     return pixels_[index(x, y)];
   }
 
-  // The pixels of row y (0 <= y < height), left to right.
-  const ColorRef* row(std::int32_t y) const { return pixels_.data() + index(0, y); }
-
   // Sets the pixel at (x, y). A point outside the picture is left alone, so that a drawing may run
   // over the edges.
   void setPixel(std::int32_t x, std::int32_t y, ColorRef value);

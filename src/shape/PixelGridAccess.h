@@ -1,11 +1,9 @@
 // The shape builder's picture access over a picture held in memory.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "shape/ColorRef.h"
-#include "shape/KeyBits.h"
 #include "shape/PictureHeader.h"
 #include "shape/PixelGrid.h"
 
@@ -23,11 +21,6 @@ class PixelGridAccess {
 
   // kColorInvalid for any point outside the grid.
   ColorRef getPixel(std::int32_t x, std::int32_t y) const { return grid_.pixel(x, y); }
-
-  // The key pixels from (x, y) on, up to 64 of them; a pixel is a key pixel in all 32 bits.
-  std::uint64_t keyBits(std::int32_t x, std::int32_t y, ColorRef key) const {
-    return lightstring::keyBits(grid_.row(y) + x, std::min(64, grid_.width() - x), 0xFFFFFFFF, key);
-  }
 
   void deleteScratchSurface() {}
 

@@ -12,9 +12,6 @@ std::int64_t extent(std::int32_t from, std::int32_t to) {
   return std::int64_t{to} - std::int64_t{from};
 }
 
-// The most spans reserved ahead (see openRow): a gigabyte.
-constexpr std::int64_t kMostSpansReserved = std::int64_t{1} << 27;
-
 // An index into the spans moved by a number of places.
 std::size_t shifted(std::size_t index, std::ptrdiff_t by) {
   return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index) + by);
@@ -91,39 +88,6 @@ void Region::subtract(const Region& other) {
     for (std::size_t s = band.first; s < other.endOf(i); ++s) {
       subtract(Rect{other.spans_[s].left, band.top, other.spans_[s].right, band.bottom});
     }
-  }
-}
-
-std::optional<Region::RowRest> Region::openRow(std::int32_t y) {
-  if (bands_.empty() || bands_.back().top != y || bands_.back().first + 1 != spans_.size()) {
-    return std::nullopt;
-  }
-  const RowRest rest{spans_.back(), bands_.back().bottom};
-  // Cut as finely as can be, a row has a span for every two columns and one more. Room for that,
-  // and for the span of the rows below, is made now, so that appending cannot fail; a row too
-  // wide for it is left to subtract(). Room for every row below as well, up to a limit, means the
-  // spans are never moved, and the pages of a mapped block that no span reaches are never touched.
-  const std::int64_t row = extent(rest.span.left, rest.span.right) / 2 + 2;
-  if (row > kMostSpansReserved) return std::nullopt;
-  keepRoom(static_cast<std::size_t>(
-      std::max(row, std::min(extent(y, rest.bottom) * row, kMostSpansReserved))));
-  if (bands_.size() == bands_.capacity()) bands_.reserve(2 * bands_.size());
-  spans_.pop_back();
-  bands_.back().bottom = y + 1;
-  return rest;
-}
-
-void Region::appendToRow(const Span* pieces, std::size_t count) noexcept {
-  spans_.insert(spans_.end(), pieces, pieces + count);
-}
-
-void Region::closeRow(const RowRest& rest, std::int32_t from) noexcept {
-  if (from < rest.span.right) spans_.push_back(Span{from, rest.span.right});
-  const std::int32_t below = bands_.back().bottom;
-  if (bands_.back().first == spans_.size()) bands_.pop_back();  // the row was cut whole
-  if (rest.bottom > below) {
-    bands_.push_back(Band{below, rest.bottom, spans_.size()});
-    spans_.push_back(rest.span);
   }
 }
 
@@ -225,12 +189,6 @@ std::ptrdiff_t Region::cutSpans(std::size_t begin, std::size_t end, std::int32_t
     spans_.insert(first + 1, pieces[1]);
   }
   return count - overlapped;
-}
-
-void Region::keepRoom(std::size_t count) {
-  if (spans_.capacity() - spans_.size() < count) {
-    spans_.reserve(std::max(spans_.size() + count, 2 * spans_.capacity()));
-  }
 }
 
 }  // namespace lightstring

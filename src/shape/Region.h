@@ -3,10 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "shape/HugePageAllocator.h"
 #include "shape/Rect.h"
 
 namespace lightstring {
@@ -16,7 +14,9 @@ namespace lightstring {
 // touching. No band and no span is empty; rows between two bands hold no pixel. Edges are 32-bit,
 // as a Rect's, so that a region holds whatever a window system's region converts into.
 //
-// Subtraction is general. The shape builder's cuts go through RowCutter instead, a row at a time.
+// The shape builder's cuts, one pixel high, from the top down and left to right within a row, each
+// split the last span of a row above the rest of the picture: such a cut takes a search of the
+// bands and moves at most two spans and one band, however wide and however cut the region is.
 class Region {
  public:
   // The columns left to right - 1 of a band's rows.
@@ -24,12 +24,6 @@ class Region {
     std::int32_t left = 0;
     std::int32_t right = 0;
     friend bool operator==(const Span&, const Span&) = default;
-  };
-
-  // What openRow took from the region: the span of the rows from y on, and their bottom edge.
-  struct RowRest {
-    Span span;
-    std::int32_t bottom = 0;
   };
 
   // The empty region.
@@ -55,17 +49,6 @@ class Region {
 
   // Removes the pixels of another region (or of this one, which leaves it empty).
   void subtract(const Region& other);
-
-  // Rebuilding row y from its pieces (RowCutter). When the last band starts at row y and holds one
-  // span, openRow ends the band after row y, takes its span out and returns it with the band's
-  // old bottom; the row's pieces are then appended left to right (appendToRow), and closeRow adds
-  // the row's last piece, from column `from` to the span's right edge, and puts the rows below y
-  // back. Until then the region is not whole and is used for nothing else. Otherwise, or when it
-  // cannot make room for the row's pieces, openRow changes nothing and returns no value. Only
-  // openRow can fail (std::bad_alloc, having changed nothing).
-  std::optional<RowRest> openRow(std::int32_t y);
-  void appendToRow(const Span* pieces, std::size_t count) noexcept;
-  void closeRow(const RowRest& rest, std::int32_t from) noexcept;
 
   bool isEmpty() const { return bands_.empty(); }
 
@@ -93,7 +76,6 @@ class Region {
     std::int32_t bottom = 0;
     std::size_t first = 0;
   };
-  using Spans = std::vector<Span, HugePageAllocator<Span>>;
 
   // One past band i's last span.
   std::size_t endOf(std::size_t band) const {
@@ -108,11 +90,8 @@ class Region {
   std::ptrdiff_t cutSpans(std::size_t begin, std::size_t end, std::int32_t left,
                           std::int32_t right);
 
-  // Keeps room for count more spans, the storage grown to twice its size or more when it lacks it.
-  void keepRoom(std::size_t count);
-
-  std::vector<Band, HugePageAllocator<Band>> bands_;
-  Spans spans_;  // every band's spans, band after band
+  std::vector<Band> bands_;
+  std::vector<Span> spans_;  // every band's spans, band after band
 };
 
 }  // namespace lightstring

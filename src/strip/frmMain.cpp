@@ -4,9 +4,10 @@
 #include "assets/LightString.h"
 #include "options/frmOptions.h"
 #include "platform/DefaultInstance.h"
-#include "platform/PictureShape.h"
+#include "platform/PicturePixels.h"
 #include "platform/WindowCalls.h"
 #include "runtime/Conversions.h"
+#include "shape/BuildShapeRegion.h"
 
 namespace lightstring {
 
@@ -26,6 +27,7 @@ constexpr int kPictureBoxHeight = 36;
 FormDesign design() {
   FormDesign d;
   d.name = "frmMain";
+  d.accessibleName = "Light string";
   d.borderStyle = BorderStyle::None;
   d.controlBox = false;
   d.showInTaskbar = false;
@@ -38,7 +40,7 @@ FormDesign design() {
 }
 
 PictureBoxDesign pictureBoxAt(int top, const Picture& picture, int tabIndex) {
-  return {{0, top, kPictureBoxWidth, kPictureBoxHeight}, picture, true, false, tabIndex};
+  return {{0, top, kPictureBoxWidth, kPictureBoxHeight}, picture, true, false, tabIndex, {}};
 }
 
 }  // namespace
@@ -70,7 +72,9 @@ void frmMain::Form_Load() {
 void frmMain::ApplyShape() {
   const Picture& picture = this->picture();
   const std::int32_t colorKey = CommonDialog1.color();
-  ShapeRegion = BuildShapeRegion(picture, colorKey);
+  PicturePixels pixels(picture);
+  WindowRegions regions;
+  ShapeRegion = BuildShapeRegion(pixels, colorKey, regions);
   setWindowRgn(hWnd(), ShapeRegion, true);
 }
 
@@ -78,7 +82,7 @@ void frmMain::Form_Paint() { applyPlacementRule(); }
 void frmMain::Form_Deactivate() { applyPlacementRule(); }
 void frmMain::Form_LostFocus() { applyPlacementRule(); }
 
-// The window system owns the applied region and takes it down with the window.
+// The window system deletes the shape it was given with the window; ShapeRegion goes with the form.
 void frmMain::Form_Unload() {}
 
 // The two timers hand the turn to each other. The shape stays: every frame has the outline of the

@@ -8,7 +8,7 @@
 #include "platform/Form.h"
 #include "platform/PictureBox.h"
 #include "platform/Timer.h"
-#include "shape/Region.h"
+#include "platform/WindowRegion.h"
 #include "strip/StripPictures.h"
 
 namespace lightstring {
@@ -49,7 +49,7 @@ class frmMain : public Form {
   CommonDialog CommonDialog1;  // holds the colour key
 
   // The region last applied as the window's shape; empty when the window has none.
-  std::optional<Region> ShapeRegion;
+  std::optional<WindowRegion> ShapeRegion;
 
  private:
   explicit frmMain(const StripPictures& pictures);

@@ -6,13 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../shape/ShapePrinters.h"
 #include "LightStringAnchors.h"
 #include "assets/LightString.h"
+#include "shape/Rect.h"
 
 namespace lightstring {
 namespace {
@@ -510,21 +511,13 @@ TEST(LightStringTest, NoWhitePixelIsEnclosed) {
   }
 }
 
-struct Box {
-  int left, right, top, bottom;
-  friend bool operator==(const Box&, const Box&) = default;
-};
-
-void PrintTo(const Box& box, std::ostream* out) {
-  *out << "columns " << box.left << "-" << box.right << ", rows " << box.top << "-" << box.bottom;
-}
-
 TEST(LightStringTest, InkFallsIntoFourPiecesWithOrWithoutCornerContact) {
-  const std::vector<Box> expected = {
-      {0, 804, 0, 27},    // bulbs 1 to 25 on one wire
-      {808, 833, 0, 25},  // bulb 26 between the two gaps
-      {840, 849, 0, 7},   // the edge bulb's wire steps and socket column
-      {848, 849, 9, 20},  // the edge bulb's body, parted from its socket by row 8
+  // Each piece's bounding box, right and bottom edges exclusive.
+  const std::vector<Rect> expected = {
+      {0, 0, 805, 28},    // bulbs 1 to 25 on one wire
+      {808, 0, 834, 26},  // bulb 26 between the two gaps
+      {840, 0, 850, 8},   // the edge bulb's wire steps and socket column
+      {848, 9, 850, 21},  // the edge bulb's body, parted from its socket by row 8
   };
   const struct {
     const char* name;
@@ -534,14 +527,14 @@ TEST(LightStringTest, InkFallsIntoFourPiecesWithOrWithoutCornerContact) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int> label(static_cast<std::size_t>(kPixelCount), 0);
-    std::vector<Box> pieces;
+    std::vector<Rect> pieces;
     // Scanning by column first meets the pieces from left to right.
     for (int x = 0; x < kLightStringWidth; ++x) {
       for (int y = 0; y < kLightStringHeight; ++y) {
         if (isWhite(picture, x, y) || label[static_cast<std::size_t>(y * kLightStringWidth + x)]) {
           continue;
         }
-        pieces.push_back({x, x, y, y});
+        pieces.push_back({x, y, x + 1, y + 1});
         flood(picture, x, y, false, c.diagonals, label, static_cast<int>(pieces.size()));
       }
     }
@@ -549,9 +542,9 @@ TEST(LightStringTest, InkFallsIntoFourPiecesWithOrWithoutCornerContact) {
       for (int x = 0; x < kLightStringWidth; ++x) {
         const int piece = label[static_cast<std::size_t>(y * kLightStringWidth + x)];
         if (piece == 0) continue;
-        Box& box = pieces[static_cast<std::size_t>(piece - 1)];
-        box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y),
-               std::max(box.bottom, y)};
+        Rect& box = pieces[static_cast<std::size_t>(piece - 1)];
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+               std::max(box.bottom, y + 1)};
       }
     }
     EXPECT_EQ(pieces, expected);

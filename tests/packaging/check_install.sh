@@ -38,13 +38,20 @@ for side in 16 32; do
 done
 
 # The desktop entry must start the installed program and name the installed icon.
-desktop_value() { sed -n "s/^$1=//p" "$desktop_file"; }
+# A key of the entry's main group, before its actions' groups.
+desktop_value() { sed -n "/^\[Desktop Entry\]/,/^\[Desktop Action/s/^$1=//p" "$desktop_file"; }
 exec_line=$(desktop_value Exec)
 [ -x "$prefix/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
 icon_name=$(desktop_value Icon)
 [ -f "$prefix/share/icons/hicolor/32x32/apps/$icon_name.png" ] ||
   fail "Icon=$icon_name names no installed theme icon"
 
+# Its action "Stop the lights" ends the program by its exact name, for the user's own real UID.
+grep -qx 'Actions=stop;' "$desktop_file" || fail "the desktop entry lists no action stop"
+action=$(sed -n '/^\[Desktop Action stop\]/,/^\[/p' "$desktop_file")
+grep -qx 'Name=Stop the lights' <<<"$action" || fail "the action stop is not named Stop the lights"
+grep -q '^Exec=.*pkill -x -U .*id -ru.* lightstring' <<<"$action" ||
+  fail "the action stop does not end the user's own lightstring: $action"
 desktop-file-validate "$desktop_file" || fail "desktop-file-validate found errors"
 appstreamcli validate --no-net "$metainfo_file" || fail "appstreamcli validate found problems"
 # The tree check also follows the metadata's launchable to the desktop entry beside it.

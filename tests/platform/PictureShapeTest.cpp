@@ -1,5 +1,5 @@
-// Tests of the shape builder over a picture's RGB32 image: the same region as a build that reads
-// the picture pixel by pixel through Picture::colorAt.
+// The shape builder on the path the program runs, on Qt and on Win32 alike: a form's picture read
+// through PicturePixels into the window system's regions, against the same build in memory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,80 +7,100 @@
 #include <random>
 #include <vector>
 
+#include "../shape/CountedCalls.h"
+#include "../shape/MemoryShapes.h"
+#include "../shape/RegionOfRectangles.h"
+#include "../shape/ShapePrinters.h"
+#include "../shape/TextPicture.h"
+#include "GridPicture.h"
 #include "platform/Picture.h"
-#include "platform/PictureShape.h"
+#include "platform/PicturePixels.h"
+#include "platform/WindowRegion.h"
 #include "shape/BuildShapeRegion.h"
 #include "shape/ColorRef.h"
-#include "shape/PictureHeader.h"
-#include "shape/RegionTable.h"
+#include "shape/PixelGrid.h"
 
-namespace lightstring {
+namespace lightstring::test {
 namespace {
 
 constexpr ColorRef kWhite = 0xFFFFFF;
 constexpr ColorRef kNavy = 0x800000;
 
-// Reads one pixel at a time, as the window system's GetPixel does.
-class ColorAtAccess {
- public:
-  explicit ColorAtAccess(const Picture& picture) : picture_(picture) {}
-  bool createScratchSurface() { return true; }
-  void selectPicture() {}
-  PictureHeader readHeader() const { return {picture_.width(), picture_.height()}; }
-  ColorRef getPixel(std::int32_t x, std::int32_t y) const { return picture_.colorAt(x, y); }
-  void deleteScratchSurface() {}
-
- private:
-  const Picture& picture_;
-};
-
-Region builtPixelByPixel(const Picture& picture, ColorRef key) {
-  ColorAtAccess access(picture);
-  RegionTable regions;
-  const auto handle = BuildShapeRegion(access, static_cast<std::int32_t>(key), regions);
-  EXPECT_TRUE(handle.has_value());
-  return handle ? regions.take(*handle) : Region();
+// What ApplyShape builds from the picture.
+std::optional<WindowRegion> programShape(const Picture& picture, ColorRef key) {
+  PicturePixels pixels(picture);
+  WindowRegions regions;
+  return BuildShapeRegion(pixels, static_cast<std::int32_t>(key), regions);
 }
 
-TEST(PictureShapeTest, GivesTheRegionOfAPixelByPixelBuild) {
+// Long and short runs of white and navy, and now and then a colour one below white.
+PixelGrid randomGrid(std::int32_t width, std::int32_t height, std::mt19937& random) {
+  PixelGrid grid(width, height, kNavy);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::uint32_t pick = random() % 16;
+      const ColorRef color = pick == 0 ? 0xFEFFFF : random() % 2 == 0 ? kWhite : kNavy;
+      const std::int32_t length = pick == 1 ? 40 : 1;
+      for (std::int32_t i = 0; i < length && x < width; ++i, ++x) grid.setPixel(x, y, color);
+      --x;
+    }
+  }
+  return grid;
+}
+
+TEST(PictureShapeTest, GivesTheRegionOfTheSameBuildInMemory) {
+  std::mt19937 random(850);
   const struct {
     const char* name;
-    int width;
+    PixelGrid grid;
     ColorRef key;
   } cases[] = {
-      {"narrow", 5, kWhite},
-      {"across one word of 64", 70, kWhite},
-      {"several words", 200, kWhite},
-      {"a key with its top byte set matches no pixel", 70, 0x01000000 | kWhite},
-      {"the key of the points outside", 70, kColorInvalid},
-      {"another colour as the key", 130, kNavy},
+      {"1 x 1, a key pixel", textPicture({"."}), kKey},
+      {"1 x 1, a non-key pixel", textPicture({"#"}), kKey},
+      {"4 x 3, key pixels in the first column", textPicture({".###", ".###", ".###"}), kKey},
+      {"5 x 1, alternating from a key pixel", textPicture({".#.#."}), kKey},
+      {"random runs", randomGrid(130, 6, random), kWhite},
+      {"a key with its top byte set matches no pixel", randomGrid(70, 4, random),
+       0x01000000 | kWhite},
+      {"the key of the points outside", randomGrid(70, 4, random), kColorInvalid},
+      {"another colour as the key", randomGrid(90, 5, random), kNavy},
+      {"the unlit picture", unlitGrid(), kWhite},
   };
-  std::mt19937 random(850);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int height = 6;
-    std::vector<std::uint32_t> pixels;
-    for (int i = 0; i < c.width * height; ++i) {
-      // Long and short runs of white and navy, and now and then a colour one below white.
-      const std::uint32_t pick = random() % 16;
-      pixels.push_back(pick == 0 ? 0xFEFFFF : random() % 2 == 0 ? kWhite : kNavy);
-      if (pick == 1) {  // a long run of one colour
-        for (int j = 0; j < 40 && i + 1 < c.width * height; ++j, ++i)
-          pixels.push_back(pixels.back());
-      }
-    }
-    const Picture picture = Picture::fromColorRefs(c.width, height, pixels);
-
-    const std::optional<Region> built = BuildShapeRegion(picture, static_cast<std::int32_t>(c.key));
+    const std::optional<WindowRegion> built = programShape(pictureOf(c.grid), c.key);
+    const std::optional<Region> inMemory = gridShape(c.grid, static_cast<std::int32_t>(c.key));
 
     ASSERT_TRUE(built.has_value());
-    EXPECT_EQ(built->rectangles(), builtPixelByPixel(picture, c.key).rectangles());
+    ASSERT_TRUE(inMemory.has_value());
+    EXPECT_EQ(regionOf(built->rectangles()), *inMemory);
   }
 }
 
+// GetPixel reads the bitmap exactly: no tolerance hides a pixel one step from the key.
+TEST(PictureShapeTest, APixelOneStepFromTheKeyStaysInTheRegion) {
+  PixelGrid grid = textPicture({"...", "...", "..."});
+  grid.setPixel(1, 1, 0xFEFFFF);
+  const std::optional<WindowRegion> built = programShape(pictureOf(grid), kKey);
+  ASSERT_TRUE(built.has_value());
+  EXPECT_EQ(built->rectangles(), (std::vector<Rect>{{1, 1, 2, 2}}));
+}
+
+TEST(PictureShapeTest, TheUnlitPictureTakesItsFiguresOfReadsAndRegionCalls) {
+  const Picture picture = pictureOf(unlitGrid());
+  PicturePixels pixels(picture);
+  WindowRegions regions;
+  const std::optional<WindowRegion> shape = buildUnlitCounted(pixels, regions);
+  ASSERT_TRUE(shape.has_value());
+  const Region region = regionOf(shape->rectangles());
+  EXPECT_EQ(region.area(), 6236);
+  EXPECT_EQ(region.boundingRect(), (Rect{0, 0, 850, 28}));
+}
+
+// A null picture has no bitmap to select into a scratch surface.
 TEST(PictureShapeTest, ANullPictureGivesNoRegion) {
-  EXPECT_FALSE(BuildShapeRegion(Picture(), static_cast<std::int32_t>(kWhite)).has_value());
+  EXPECT_FALSE(programShape(Picture(), kWhite).has_value());
 }
 
 }  // namespace
-}  // namespace lightstring
+}  // namespace lightstring::test

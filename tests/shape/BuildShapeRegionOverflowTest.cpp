@@ -12,7 +12,7 @@
 #include "shape/ColorRef.h"
 #include "shape/PictureHeader.h"
 #include "shape/Rect.h"
-#include "shape/RegionTable.h"
+#include "shape/RegionOps.h"
 
 namespace lightstring::test {
 namespace {
@@ -196,12 +196,12 @@ TEST(BuildShapeRegionOverflowTest, TheLargestPicturesBuild) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ComputedPicture picture(c.width, c.height, shiftedStripes);
-    RegionTable regions;
+    RegionOps regions;
 
-    const std::optional<RegionTable::Handle> result = BuildShapeRegion(picture, kColorKey, regions);
+    const std::optional<Region> result = BuildShapeRegion(picture, kColorKey, regions);
 
     ASSERT_TRUE(result.has_value());
-    const Region region = regions.take(*result);
+    const Region& region = *result;
     std::int64_t nonKey = 0;
     for (std::int32_t y = 0; y < c.height; ++y) {
       for (std::int32_t x = 0; x < c.width; ++x) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MemoryShapes.h"
 #include "RecordingPictureAccess.h"
 #include "RecordingRegionOps.h"
 #include "ShapePrinters.h"
@@ -216,7 +217,7 @@ TEST(BuildShapeRegionTest, RandomPicturesReadInOrderAndCutEveryKeyRun) {
     EXPECT_EQ(build.regions.liveCount(), 1u) << "only the result may be left";
     ASSERT_TRUE(result.has_value());
     expectNonKeyPixels(build.regions.region(*result), grid, kKey);
-    const std::optional<Region> inMemory = BuildShapeRegion(grid, kColorKey);
+    const std::optional<Region> inMemory = gridShape(grid, kColorKey);
     ASSERT_TRUE(inMemory.has_value());
     EXPECT_EQ(*inMemory, build.regions.region(*result));
   }
@@ -241,7 +242,7 @@ TEST(BuildShapeRegionTest, OnlyAnExactMatchOfAllThirtyTwoBitsIsKey) {
     PixelGrid grid(3, 1, c.key);
     grid.setPixel(1, 0, c.middle);
 
-    const std::optional<Region> region = BuildShapeRegion(grid, static_cast<std::int32_t>(c.key));
+    const std::optional<Region> region = gridShape(grid, static_cast<std::int32_t>(c.key));
 
     ASSERT_TRUE(region.has_value());
     EXPECT_EQ(region->rectangles(), c.remaining);

@@ -3,25 +3,21 @@
 
 #include <algorithm>
 
+#include "CountedCalls.h"
+#include "MemoryShapes.h"
 #include "RecordingPictureAccess.h"
 #include "RecordingRegionOps.h"
-#include "assets/LightString.h"
 #include "shape/BuildShapeRegion.h"
 #include "shape/PixelGrid.h"
+#include "shape/PixelGridAccess.h"
+#include "shape/RegionOps.h"
 
 namespace lightstring {
 namespace {
 
 constexpr std::int32_t kWhite = 0xFFFFFF;
 
-PixelGrid unlitGrid() {
-  const Bitmap picture = unlitPicture();
-  PixelGrid grid(picture.width(), picture.height(), kColorInvalid);
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) grid.setPixel(x, y, picture.at(x, y).toColorRef());
-  }
-  return grid;
-}
+using test::unlitGrid;
 
 TEST(UnlitPictureShapeTest, CutsOut836RunsRowByRow) {
   const PixelGrid grid = unlitGrid();
@@ -70,8 +66,17 @@ TEST(UnlitPictureShapeTest, ReadsEveryPixelOnceAndEachRunsFirstTwiceAndPastTheEd
   EXPECT_EQ(reads.back().y, 36);
 }
 
+TEST(UnlitPictureShapeTest, TakesItsFiguresOfReadsAndRegionCallsInMemory) {
+  const PixelGrid grid = unlitGrid();
+  PixelGridAccess access(grid);
+  RegionOps regions;
+  const std::optional<Region> region = test::buildUnlitCounted(access, regions);
+  ASSERT_TRUE(region.has_value());
+  EXPECT_EQ(region->area(), 6236);
+}
+
 TEST(UnlitPictureShapeTest, KeepsTheDrawnPixelsRowByRow) {
-  const std::optional<Region> region = BuildShapeRegion(unlitGrid(), kWhite);
+  const std::optional<Region> region = test::gridShape(unlitGrid(), kWhite);
   ASSERT_TRUE(region.has_value());
   EXPECT_EQ(region->area(), 6236);
   EXPECT_EQ(region->boundingRect(), (Rect{0, 0, 850, 28}));

@@ -5,14 +5,21 @@
 #include <QTest>
 #include <QWidget>
 
+#include "../shape/RegionOfRectangles.h"
+#include "../shape/ShapePrinters.h"
 #include "platform/DefaultInstance.h"
-#include "platform/PictureShape.h"
 #include "strip/frmMain.h"
 
 namespace lightstring {
 namespace {
 
 constexpr std::int64_t kUnlitShapePixels = 6236;
+
+// The rectangles of the form's ShapeRegion, or none when it has no region.
+std::optional<std::vector<Rect>> shapeOf(const frmMain& form) {
+  if (!form.ShapeRegion) return std::nullopt;
+  return form.ShapeRegion->rectangles();
+}
 
 class frmMainTest : public testing::Test {
  protected:
@@ -50,15 +57,16 @@ TEST_F(frmMainTest, LoadSetsTheColourKeyAndCutsTheWindowToTheUnlitOutline) {
   form.Form_Load();
   EXPECT_EQ(form.CommonDialog1.color(), 0xFFFFFF);
   ASSERT_TRUE(form.ShapeRegion.has_value());
-  EXPECT_EQ(form.ShapeRegion->area(), kUnlitShapePixels);
-  EXPECT_EQ(form.ShapeRegion->boundingRect(), (Rect{0, 0, 850, 28}));
+  const Region shape = test::regionOf(form.ShapeRegion->rectangles());
+  EXPECT_EQ(shape.area(), kUnlitShapePixels);
+  EXPECT_EQ(shape.boundingRect(), (Rect{0, 0, 850, 28}));
   // Exactly the non-white pixels of the picture, nothing of the rows below.
   const Picture& picture = form.picture();
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 1000; ++x) {
       const bool drawn =
           picture.colorAt(x, y) != kColorInvalid && picture.colorAt(x, y) != 0xFFFFFF;
-      ASSERT_EQ(form.ShapeRegion->contains(x, y), drawn) << x << "," << y;
+      ASSERT_EQ(shape.contains(x, y), drawn) << x << "," << y;
     }
   }
 }
@@ -80,10 +88,10 @@ TEST_F(frmMainTest, ShownWindowIsPlacedAtTheTopLeftCornerAtItsSize) {
 
 TEST_F(frmMainTest, UnloadKeepsTheLastShape) {
   form.Show();
-  const std::optional<Region> applied = form.ShapeRegion;
+  const auto applied = shapeOf(form);
   form.unload();
   EXPECT_FALSE(form.isLoaded());
-  EXPECT_EQ(form.ShapeRegion, applied);
+  EXPECT_EQ(shapeOf(form), applied);
 }
 
 // The blink states, entered from outside as "Apply" does: A due (Timer1 on), B due (Timer2 on),
@@ -113,14 +121,14 @@ TEST_F(frmMainTest, EachTickShowsItsFrameAndHandsTheTurnOver) {
     SCOPED_TRACE(c.name);
     frmMain fresh;
     fresh.Form_Load();
-    const std::optional<Region> shape = fresh.ShapeRegion;
+    const auto shape = shapeOf(fresh);
     enter(fresh, c.state);
     c.tickOf == 1 ? fresh.Timer1_Timer() : fresh.Timer2_Timer();
     const PictureBox& expected = c.showsFrameA ? fresh.Picture1 : fresh.Picture2;
     EXPECT_TRUE(fresh.picture().sharesImageWith(expected.picture()));
     EXPECT_EQ(fresh.Timer1.enabled(), c.timer1After);
     EXPECT_EQ(fresh.Timer2.enabled(), c.timer2After);
-    EXPECT_EQ(fresh.ShapeRegion, shape);
+    EXPECT_EQ(shapeOf(fresh), shape);
     EXPECT_EQ(fresh.Timer1.interval(), 500);
     EXPECT_EQ(fresh.Timer2.interval(), 500);
   }
@@ -128,7 +136,7 @@ TEST_F(frmMainTest, EachTickShowsItsFrameAndHandsTheTurnOver) {
 
 TEST_F(frmMainTest, AnyInterleavingOfTicksAndApplyKeepsOneTimerRunning) {
   form.Form_Load();
-  const std::optional<Region> shape = form.ShapeRegion;
+  const auto shape = shapeOf(form);
   // A fixed pseudo-random walk: 0 ticks the running timer (Timer1 first when both run),
   // 1 ticks Timer2 when it runs, 2 switches Timer1 on as "Apply" does.
   std::uint32_t seed = 12345;
@@ -152,7 +160,7 @@ TEST_F(frmMainTest, AnyInterleavingOfTicksAndApplyKeepsOneTimerRunning) {
       ASSERT_TRUE(form.picture().sharesImageWith(form.Picture1.picture())) << "step " << step;
     }
   }
-  EXPECT_EQ(form.ShapeRegion, shape);
+  EXPECT_EQ(shapeOf(form), shape);
 }
 
 TEST_F(frmMainTest, TimersDriveTheCycleOnTheirOwn) {

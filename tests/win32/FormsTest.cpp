@@ -10,17 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
+#include "../shape/RegionOfRectangles.h"
 #include "EventLoop.h"
 #include "options/frmOptions.h"
 #include "platform/DefaultInstance.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "platform/WindowRegion.h"
 #include "strip/frmMain.h"
 #include "win32/ControlWindows.h"
 #include "win32/FormWindow.h"
-#include "win32/GdiRegion.h"
+#include "win32/NativeTypes.h"
 
 namespace lightstring {
 namespace {
@@ -198,16 +201,14 @@ TEST_F(StripTest, IsATopMostToolPopUpAtTheCornerThatNeverActivates) {
 }
 
 TEST_F(StripTest, WindowRegionIsTheUnlitPicturesOutline) {
-  HRGN region = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_NE(GetWindowRgn(window, region), ERROR);
-  std::int64_t pixels = 0;
-  for (const Rect& r : GdiRegion::rectangles(region)) {
-    pixels += std::int64_t{r.right - r.left} * (r.bottom - r.top);
-  }
-  DeleteObject(region);
-  EXPECT_EQ(pixels, 6236);
+  WindowRegion region(NativeRegionPointer(new NativeRegion(CreateRectRgn(0, 0, 0, 0))));
+  ASSERT_NE(GetWindowRgn(window, region.native()->hrgn), ERROR);
+  const Region shape = test::regionOf(region.rectangles());
+  EXPECT_EQ(shape.area(), 6236);
+  EXPECT_EQ(shape.boundingRect(), (Rect{0, 0, 850, 28}));
   ASSERT_TRUE(strip.ShapeRegion);
-  EXPECT_EQ(strip.ShapeRegion->area(), 6236);
+  EXPECT_EQ(strip.ShapeRegion->rectangles(), region.rectangles());
+  EXPECT_NE(strip.ShapeRegion->native()->hrgn, region.native()->hrgn);
 }
 
 TEST_F(StripTest, ApplyClickedAtVeryFastGivesBothTimers100Milliseconds) {

@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "AccessibleParts.h"
 #include "DisplayCheck.h"
 #include "FontConfigWarmUp.h"
+#include "RuntimeDirectory.h"
 #include "SessionBus.h"
 
 namespace lightstring {
@@ -45,6 +47,7 @@ void reportQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     if (qtHandler) qtHandler(type, context, message);
     return;
   }
+  if (hidesQtWarning(message)) return;
   const QString text = type == QtFatalMsg ? message.section('\n', 0, 0) : message;
   std::fprintf(stderr, "lightstring: %s\n", qPrintable(text));
   std::fflush(stderr);
@@ -70,12 +73,15 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
                  "other windows; unset QT_QPA_PLATFORM to run through XWayland\n");
   }
   refuseSessionBusAutolaunch();
+  keepQtFromMakingRuntimeDirectory();
+  // The environment is not changed from here on: the warm-up thread reads it.
   native_->fontConfig.emplace();
   qtHandler = qInstallMessageHandler(reportQtMessage);
   QApplication::setApplicationName(kApplicationName);
   QApplication::setApplicationVersion(kApplicationVersion);
   QApplication::setDesktopFileName(kApplicationName);
   native_->application = std::make_unique<QApplication>(argc, argv);
+  AccessibleParts::install();
 }
 
 Application::~Application() {

@@ -1,12 +1,14 @@
 // Labels, text boxes, buttons and sliders on Qt widgets.
 #include "platform/Controls.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 
+#include "AccessibleParts.h"
 #include "NativeTypes.h"
 #include "TabOrder.h"
 #include "runtime/HandlerReport.h"
@@ -24,6 +26,9 @@ std::unique_ptr<ControlWidget> place(WidgetType* widget, const ControlDesign& de
   const PixelRect& r = design.rect;
   widget->setGeometry(r.left, r.top, r.width, r.height);
   TabOrder::setTabIndex(*widget, design.tabIndex);
+  if (!design.accessibleName.empty()) {
+    widget->setAccessibleName(QString::fromStdString(design.accessibleName));
+  }
   auto native = std::make_unique<ControlWidget>();
   native->widget = widget;
   return native;
@@ -33,6 +38,24 @@ template <class WidgetType>
 WidgetType* as(const std::unique_ptr<ControlWidget>& native) {
   return static_cast<WidgetType*>(native->widget.data());
 }
+
+// Enter and the keypad's Enter press a button that has the focus, as Space does and as they do
+// on Windows; with no default button, Enter elsewhere does nothing.
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      event->accept();
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
 
 }  // namespace
 
@@ -48,10 +71,20 @@ Label::Label(ControlParent& parent, const ControlDesign& design, const std::stri
 }
 
 void Label::setCaption(const std::string& caption) {
-  as<QLabel>(native_)->setText(QString::fromStdString(caption));
+  QLabel* label = as<QLabel>(native_);
+  label->setText(QString::fromStdString(caption));
+  AccessibleParts::captionChanged(*label);
 }
 
 std::string Label::caption() const { return as<QLabel>(native_)->text().toStdString(); }
+
+void Label::names(const Control& control) {
+  as<QLabel>(native_)->setBuddy(nativeOf(control).widget.data());
+}
+
+void Label::describes(const Control& control) {
+  AccessibleParts::setDescribed(*as<QLabel>(native_), *nativeOf(control).widget);
+}
 
 TextBox::TextBox(ControlParent& parent, const ControlDesign& design, const std::string& text)
     : Control(place(new QLineEdit(QString::fromStdString(text), parent.nativeContainer().widget),
@@ -66,7 +99,7 @@ std::string TextBox::text() const { return as<QLineEdit>(native_)->text().toStdS
 CommandButton::CommandButton(ControlParent& parent, const ControlDesign& design,
                              const std::string& caption)
     : Control(
-          place(new QPushButton(QString::fromStdString(caption), parent.nativeContainer().widget),
+          place(new PushButton(QString::fromStdString(caption), parent.nativeContainer().widget),
                 design)) {
   as<QPushButton>(native_)->setAutoDefault(false);
   as<QPushButton>(native_)->setDefault(false);

@@ -11,6 +11,7 @@
 
 #include "NativeTypes.h"
 #include "PictureCopy.h"
+#include "ScreenScale.h"
 #include "platform/Form.h"
 #include "x11/X11Edge.h"
 #include "x11/X11Window.h"
@@ -47,6 +48,8 @@ FormWindow::~FormWindow() = default;
 void FormWindow::applyDesign(const FormDesign& design) {
   setWindowFlags(flagsFor(design));
   setWindowTitle(QString::fromStdString(design.caption));
+  setAccessibleName(
+      QString::fromStdString(design.caption.empty() ? design.accessibleName : design.caption));
   // The picture covers its part of the window: only the rest needs the background filled.
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (!design.acceptsFocus) {
@@ -85,6 +88,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
     edge->placeBeforeMap(*this);
   }
   windowHandle()->installEventFilter(this);
+  if (!placed) ScreenScale::follow(*this);
 }
 
 bool FormWindow::event(QEvent* event) {

@@ -1,6 +1,8 @@
 // Pictures held as RGB32 images, converted once when they are made.
 #include "platform/Picture.h"
 
+#include <cstring>
+
 #include "NativeTypes.h"
 
 namespace lightstring {
@@ -28,15 +30,21 @@ Picture Picture::fromColorRefs(int width, int height, std::span<const std::uint3
                           static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) row[x] = toQRgb(source[static_cast<std::size_t>(x)]);
   }
+  picture->width = picture->image.width();
+  picture->height = picture->image.height();
+  picture->bits = picture->image.constBits();
+  picture->stride = picture->image.bytesPerLine();
   return Picture(std::move(picture));
 }
 
-int Picture::width() const { return image_ ? image_->image.width() : 0; }
-int Picture::height() const { return image_ ? image_->image.height() : 0; }
+int Picture::width() const { return image_ ? image_->width : 0; }
+int Picture::height() const { return image_ ? image_->height : 0; }
 
 ColorRef Picture::colorAt(int x, int y) const {
-  if (!image_ || x < 0 || y < 0 || x >= width() || y >= height()) return kColorInvalid;
-  return toColorRef(reinterpret_cast<const QRgb*>(image_->image.constScanLine(y))[x]);
+  if (!image_ || x < 0 || y < 0 || x >= image_->width || y >= image_->height) return kColorInvalid;
+  QRgb rgb;
+  std::memcpy(&rgb, image_->bits + y * image_->stride + x * qsizetype{4}, sizeof rgb);
+  return toColorRef(rgb);
 }
 
 }  // namespace lightstring

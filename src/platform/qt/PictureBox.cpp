@@ -47,6 +47,7 @@ PictureBox::PictureBox(ControlParent& parent, PictureBoxDesign design)
   if (design.sunkenBorder) frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   frame->setFocusPolicy(Qt::TabFocus);
   TabOrder::setTabIndex(*frame, design.tabIndex);
+  frame->setAccessibleName(QString::fromStdString(design.accessibleName));
   PixelRect rect = design.rect;
   if (design.autoSize && !picture_.isNull()) {
     const int border = 2 * frame->frameWidth();

@@ -25,7 +25,7 @@ void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFl
   }
 }
 
-void setWindowRgn(WindowHandle handle, const std::optional<Region>& region, bool redraw) {
+void setWindowRgn(WindowHandle handle, const std::optional<WindowRegion>& region, bool redraw) {
   FormWindow* window = handle.window;
   if (!window) return;
   QRegion mask;

@@ -7,8 +7,10 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "FormWindow.h"
@@ -21,38 +23,19 @@ constexpr int kBigIconSide = 32;
 constexpr int kSmallIconSide = 16;
 // The resource format version that CreateIconFromResourceEx takes for icon images.
 constexpr DWORD kIconResourceVersion = 0x00030000;
-// An .ico file: a 6-byte directory header, then a 16-byte entry per image.
-constexpr std::size_t kIcoHeaderSize = 6;
-constexpr std::size_t kIcoEntrySize = 16;
-
-std::uint32_t readLittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int length) {
-  std::uint32_t value = 0;
-  for (int i = length - 1; i >= 0; --i)
-    value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-  return value;
-}
-
-// The icon of the images that are `side` pixels square, the deepest of them, from the same .ico
-// bytes that the program file's icon resource is made of.
-HICON iconOfSide(const std::vector<std::uint8_t>& ico, std::size_t count, int side) {
-  std::size_t best = count;
-  std::uint32_t bestDepth = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t entry = kIcoHeaderSize + i * kIcoEntrySize;
-    const int width = ico[entry] == 0 ? 256 : ico[entry];
-    const std::uint32_t depth = readLittleEndian(ico, entry + 6, 2);
-    if (width == side && (best == count || depth > bestDepth)) {
-      best = i;
-      bestDepth = depth;
+// The icon of the images that are `side` pixels square, the deepest of them, from the same image
+// bytes that the program file's icon resource holds.
+HICON iconOfSide(std::span<const IconImage> images, int side) {
+  const IconImage* best = nullptr;
+  for (const IconImage& image : images) {
+    if (image.width() == side && (!best || image.bitsPerPixel() > best->bitsPerPixel())) {
+      best = &image;
     }
   }
-  if (best == count) return nullptr;
-  const std::size_t entry = kIcoHeaderSize + best * kIcoEntrySize;
-  const std::uint32_t size = readLittleEndian(ico, entry + 8, 4);
-  const std::uint32_t offset = readLittleEndian(ico, entry + 12, 4);
-  std::vector<BYTE> image(ico.begin() + offset, ico.begin() + offset + size);
-  return CreateIconFromResourceEx(image.data(), size, TRUE, kIconResourceVersion, side, side,
-                                  LR_DEFAULTCOLOR);
+  if (!best) return nullptr;
+  std::vector<std::uint8_t> bytes = encodeIconImage(*best);
+  return CreateIconFromResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), TRUE,
+                                  kIconResourceVersion, side, side, LR_DEFAULTCOLOR);
 }
 
 // Without a display (Wine with none) no window can be made: say so once, as the other platforms
@@ -89,10 +72,8 @@ Application::~Application() {
 }
 
 void Application::setIcon(std::span<const IconImage> images) {
-  const std::vector<std::uint8_t> ico = encodeIco(images);
-  const std::size_t count = readLittleEndian(ico, 4, 2);
-  native_->bigIcon = iconOfSide(ico, count, kBigIconSide);
-  native_->smallIcon = iconOfSide(ico, count, kSmallIconSide);
+  native_->bigIcon = iconOfSide(images, kBigIconSide);
+  native_->smallIcon = iconOfSide(images, kSmallIconSide);
   FormWindow::setProgramIcons(native_->bigIcon, native_->smallIcon);
 }
 

@@ -38,6 +38,10 @@ void Label::setCaption(const std::string& caption) {
 
 std::string Label::caption() const { return ControlWindows::windowText(native_->hwnd); }
 
+// Windows' accessibility reads the standard controls themselves; the program tells it nothing more.
+void Label::names(const Control&) {}
+void Label::describes(const Control&) {}
+
 TextBox::TextBox(ControlParent& parent, const ControlDesign& design, const std::string& text)
     : Control(makeControl(parent, L"EDIT", text, WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
                           WS_EX_CLIENTEDGE, design)) {}

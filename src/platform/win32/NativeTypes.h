@@ -24,6 +24,21 @@ struct PictureImage {
   int stride = 0;
 };
 
+// The memory DC that a picture's bitmap is selected into, to be read with GetPixel.
+struct ScratchSurface {
+  HDC dc = nullptr;
+};
+
+// A GDI region, deleted with its holder.
+struct NativeRegion {
+  explicit NativeRegion(HRGN region) : hrgn(region) {}
+  ~NativeRegion() { DeleteObject(hrgn); }
+  NativeRegion(const NativeRegion&) = delete;
+  NativeRegion& operator=(const NativeRegion&) = delete;
+
+  HRGN hrgn;
+};
+
 // The window that holds a form's or a picture box's child controls, in its client area.
 struct NativeContainer {
   HWND hwnd = nullptr;

@@ -2,7 +2,7 @@
 #include "platform/WindowCalls.h"
 
 #include "FormWindow.h"
-#include "GdiRegion.h"
+#include "NativeTypes.h"
 
 namespace lightstring {
 
@@ -15,10 +15,15 @@ void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFl
   SetWindowPos(handle.window->hwnd(), HWND_TOPMOST, x, y, cx, cy, swpFlags);
 }
 
-// The window system takes the GDI region over; one that it refuses is still ours to delete.
-void setWindowRgn(WindowHandle handle, const std::optional<Region>& region, bool redraw) {
+// The window system takes over a copy of the region, so that the form's own stays readable; a copy
+// that it refuses is still ours to delete.
+void setWindowRgn(WindowHandle handle, const std::optional<WindowRegion>& region, bool redraw) {
   if (!handle.window) return;
-  HRGN native = region ? GdiRegion::fromRegion(*region) : nullptr;
+  HRGN native = nullptr;
+  if (region && region->native()) {
+    native = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(native, region->native()->hrgn, nullptr, RGN_COPY);
+  }
   if (!SetWindowRgn(handle.window->hwnd(), native, redraw ? TRUE : FALSE) && native) {
     DeleteObject(native);
   }

@@ -268,7 +268,7 @@ TEST_F(FormOnX11Test, FormWithAPlacementIsOneNoManagerTakesOverShownThereUnshado
   const Picture picture = pattern(1);
   PlacingForm form(placedDesign());
   form.setPicture(picture);
-  setWindowRgn(form.hWnd(), Region::rectangle(0, 0, kWidth, kHeight), false);
+  setWindowRgn(form.hWnd(), WindowRegions().createRectRgn(0, 0, kWidth, kHeight), false);
   ServerSizes sizes(form.hWnd().window->winId());
   form.Show();
   const Window id = windowOf(form);

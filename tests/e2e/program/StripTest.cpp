@@ -2,6 +2,7 @@
 // stacking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -137,6 +138,46 @@ TEST_F(StripTest, IsAboveAnAlwaysOnTopWindowMappedRaisedOrActivated) {
     EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover->id()); },
                           std::chrono::milliseconds(100)));
   }
+}
+
+// Uncovered, the strip shows its picture again at once, not at its next blink: an override-
+// redirect window of another program (it stays above the strip) covers it and goes, five times.
+TEST_F(StripTest, ShowsItsPictureAgainAtOnceWhenUncovered) {
+  constexpr Rgb kCoverColour{0x20, 0xC0, 0x40};
+  // Blinking, it shows frame A or B; the unlit picture would be Qt's first painting, stale.
+  const auto showsAFrame = [&] {
+    const Frame shown = program->frames.classify(program->captureStrip(), session->desktopColour());
+    return shown == Frame::A || shown == Frame::B;
+  };
+  ASSERT_TRUE(program->waitForNextFrame(std::chrono::seconds(2)) && showsAFrame())
+      << "the strip does not blink";
+  std::vector<double> back;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto cover = std::make_unique<TestWindow>(session->displayName(),
+                                              TestWindowOptions{.geometry = {0, 0, 1000, 50},
+                                                                .colour = kCoverColour,
+                                                                .title = "cover",
+                                                                .overrideRedirect = true});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return ScreenImage::capture(program->x, {16, 20, 1, 1}).pixel(16, 20) == kCoverColour;
+        },
+        std::chrono::seconds(3)))
+        << "the cover never covered the strip";
+    cover.reset();
+    const auto uncovered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(showsAFrame, std::chrono::seconds(2))) << "the strip never came back";
+    back.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uncovered)
+            .count());
+  }
+  // A repaint left to the next blink comes back anywhere within its 500 ms; all five within a
+  // fifth of that happen by chance once in three thousand runs.
+  std::sort(back.begin(), back.end());
+  RecordProperty("slowest_return_ms", std::to_string(back.back()));
+  EXPECT_LT(back.back(), 100.0) << "back after " << back[0] << ", " << back[1] << ", " << back[2]
+                                << ", " << back[3] << ", " << back[4] << " ms";
 }
 
 TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {

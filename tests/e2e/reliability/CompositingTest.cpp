@@ -1,11 +1,13 @@
-// The program under a compositing manager (xcompmgr), which draws every window itself: the screen
-// still shows exactly the picture's pixels and what lies beneath elsewhere, and clicks still pass
-// through the cut-out.
+// The program under a compositing manager, which draws every window itself: xcompmgr, picom with
+// its shadows on, and marco's own compositor. The screen still shows exactly the picture's pixels
+// inside the strip's rectangle and what lies beneath elsewhere, around it too (no shadow, no
+// frame), and clicks still pass through the cut-out.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 
+#include "DesktopProgram.h"
 #include "RunningProgram.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -17,20 +19,36 @@ constexpr auto kSettle = std::chrono::seconds(5);
 constexpr int kCaptures = 6;
 constexpr auto kBetweenCaptures = std::chrono::milliseconds(230);  // not a multiple of a blink
 constexpr Rect kBareRoot{1200, 900, 1, 1};                         // far from every window
+// The strip's rectangle and room around it for a shadow (picom's reaches 15 pixels out).
+constexpr Rect kLooked{0, 0, 1040, 90};
 
-class CompositingTest : public testing::Test {
+enum class Compositor { Xcompmgr, PicomWithShadows, Marco };
+
+class CompositingTest : public testing::TestWithParam<Compositor> {
  protected:
+  CompositingTest() : session({.windowManager = GetParam() != Compositor::Marco}) {}
+
   void SetUp() override {
-    if (std::string(LIGHTSTRING_XCOMPMGR).ends_with("NOTFOUND")) {
-      FAIL() << "xcompmgr is not installed (Debian package xcompmgr)";
+    compositor = std::make_unique<DesktopProgram>(session);
+    switch (GetParam()) {
+      case Compositor::Xcompmgr:
+        compositor->start({"xcompmgr"});
+        break;
+      case Compositor::PicomWithShadows:
+        compositor->start({"picom", "--backend", "xrender", "--config", "/dev/null", "--shadow",
+                           "--no-fading-openclose"});
+        break;
+      case Compositor::Marco:
+        compositor.reset();
+        compositor = startWindowManager(session, {"marco", "--composite", "--replace"}, "marco");
+        break;
     }
-    compositor = std::make_unique<ChildProcess>(session.launchProgram(LIGHTSTRING_XCOMPMGR));
     // A compositing manager owns the selection _NET_WM_CM_S<screen>.
     XConnection x(session.displayName());
     const Atom selection = x.atom("_NET_WM_CM_S" + std::to_string(x.screen()));
     ASSERT_TRUE(waitUntil([&] { return XGetSelectionOwner(x.display(), selection) != None; },
                           std::chrono::seconds(5)))
-        << "xcompmgr did not take the screen: " << compositor->standardError();
+        << "the compositor did not take the screen: " << compositor->process().standardError();
     // It draws the screen now: where no window is, it shows a background of its own rather than
     // the root's colour.
     ASSERT_TRUE(waitUntil(
@@ -48,33 +66,42 @@ class CompositingTest : public testing::Test {
             .geometry = {0, 0, 1100, 200}, .colour = session.desktopColour(), .title = "beneath"});
     program = std::make_unique<RunningProgram>(session);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
+    // A compositor draws a new window a moment after it is mapped (marco fades it in).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const Frame shown =
+              program->frames.classify(program->captureStrip(), session.desktopColour());
+          return shown == Frame::Unlit || shown == Frame::A || shown == Frame::B;
+        },
+        kSettle))
+        << "the compositor never showed the strip";
   }
   void TearDown() override {
     program.reset();
     beneath.reset();
     if (compositor) {
-      EXPECT_TRUE(compositor->isRunning()) << compositor->standardError();
+      EXPECT_TRUE(compositor->process().isRunning()) << compositor->process().standardError();
     }
     compositor.reset();
   }
 
   XServerSession session;
-  std::unique_ptr<ChildProcess> compositor;
+  std::unique_ptr<DesktopProgram> compositor;
   std::unique_ptr<TestWindow> beneath;
   std::unique_ptr<RunningProgram> program;
 };
 
-TEST_F(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere) {
+TEST_P(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere) {
   std::set<Frame> seen;
   for (int capture = 0; capture < kCaptures; ++capture) {
     SCOPED_TRACE("capture " + std::to_string(capture));
-    const ScreenImage screen = ScreenImage::capture(program->x, {0, 0, 1000, 50});
+    const ScreenImage screen = ScreenImage::capture(program->x, kLooked);
     const Frame shown = program->frames.classify(screen, session.desktopColour());
     ASSERT_TRUE(shown == Frame::Unlit || shown == Frame::A || shown == Frame::B) << nameOf(shown);
     seen.insert(shown);
     int wrong = 0;
-    for (int y = 0; y < 50; ++y) {
-      for (int x = 0; x < 1000; ++x) {
+    for (int y = 0; y < kLooked.height; ++y) {
+      for (int x = 0; x < kLooked.width; ++x) {
         const Rgb expected = program->frames.outline().contains(x, y)
                                  ? program->frames.colour(shown, x, y)
                                  : session.desktopColour();
@@ -89,9 +116,24 @@ TEST_F(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere)
       << "the compositor did not show the blinking";
 }
 
-TEST_F(CompositingTest, ClicksPassThroughTheCutOutButNotThroughABulb) {
+TEST_P(CompositingTest, ClicksPassThroughTheCutOutButNotThroughABulb) {
   EXPECT_TRUE(clicksPassOnlyThroughTheCutOut(*program, *beneath));
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositors, CompositingTest,
+                         testing::Values(Compositor::Xcompmgr, Compositor::PicomWithShadows,
+                                         Compositor::Marco),
+                         [](const testing::TestParamInfo<Compositor>& param) -> std::string {
+                           switch (param.param) {
+                             case Compositor::Xcompmgr:
+                               return "Xcompmgr";
+                             case Compositor::PicomWithShadows:
+                               return "PicomWithShadows";
+                             case Compositor::Marco:
+                               return "Marco";
+                           }
+                           return "?";
+                         });
 
 }  // namespace
 }  // namespace lightstring::e2e

@@ -65,7 +65,10 @@ std::unique_ptr<DesktopProgram> startWindowManager(XServerSession& session,
   XConnection x(session.displayName());
   WindowObserver observer(x);
   const bool named = waitUntil(
-      [&] { return lower(observer.windowManagerName().value_or("")).find(lower(name)) == 0; },
+      [&] {
+        return lower(observer.windowManagerName().value_or("")).find(lower(name)) !=
+               std::string::npos;
+      },
       std::chrono::seconds(20));
   if (!named || !session.windowManagerManagesWindows()) {
     throw std::runtime_error(command.front() + " did not manage the display: " +

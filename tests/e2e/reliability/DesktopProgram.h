@@ -36,7 +36,8 @@ class DesktopProgram {
 };
 
 // Starts the window manager `command` on `session` and waits until it manages windows and names
-// itself `name` (_NET_WM_NAME of its check window, compared without case). Throws
+// itself `name` (found in _NET_WM_NAME of its check window, without case: marco is
+// "Metacity (Marco)"). Throws
 // std::runtime_error when it does not within the session's start timeout.
 std::unique_ptr<DesktopProgram> startWindowManager(XServerSession& session,
                                                    const std::vector<std::string>& command,

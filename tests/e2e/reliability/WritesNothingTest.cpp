@@ -96,6 +96,8 @@ enum class GivenBus { Address, RuntimeDirectorySocket, NotAtAll };
 struct BusCase {
   const char* name;
   GivenBus bus;
+  // False for a session that names no XDG_RUNTIME_DIR (a su shell, a bare startx).
+  bool runtimeDirectory = true;
   friend void PrintTo(const BusCase& busCase, std::ostream* out) { *out << busCase.name; }
 };
 
@@ -156,6 +158,11 @@ TEST_P(WritesNothingTest, UnderStraceAWholeRunWritesNoFileAndLeavesNoProcess) {
   const std::filesystem::path log = traceDirectory.path() / "trace";
   const std::filesystem::path runtimeDirectory = session_.temporaryDirectory();
   EnvironmentChanges environment = programEnvironment(runtimeDirectory);
+  if (!GetParam().runtimeDirectory) {
+    environment["XDG_RUNTIME_DIR"] = std::nullopt;
+    // Where Qt would make its "runtime-<user>" folder: one the program may write to.
+    environment["TMPDIR"] = busDirectory.path().string();
+  }
   // The leak checker stops the world through ptrace, which strace holds already.
   environment["ASAN_OPTIONS"] = "detect_leaks=0";
   std::optional<ChildProcess> busDaemon;
@@ -218,6 +225,9 @@ TEST_P(WritesNothingTest, UnderStraceAWholeRunWritesNoFileAndLeavesNoProcess) {
   std::ostringstream report;
   for (const FileWrite& write : writes) report << "  " << write.line << "\n";
   EXPECT_TRUE(writes.empty()) << writes.size() << " calls that write:\n" << report.str();
+  if (!GetParam().runtimeDirectory) {
+    EXPECT_EQ(tracer.standardError(), "") << "printed without a runtime directory";
+  }
 
   const std::vector<pid_t> left = sessionBusProcessesOn(session_.displayName());
   std::ostringstream leftReport;
@@ -236,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(SessionBus, WritesNothingTest,
                          testing::Values(BusCase{"GivenByAddress", GivenBus::Address},
                                          BusCase{"RuntimeDirectorySocket",
                                                  GivenBus::RuntimeDirectorySocket},
-                                         BusCase{"NoneWithAutolaunch", GivenBus::NotAtAll}),
+                                         BusCase{"NoneWithAutolaunch", GivenBus::NotAtAll},
+                                         BusCase{"NoRuntimeDirectory", GivenBus::NotAtAll, false}),
                          busCaseName);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // lightstring.exe under Wine as an X11 user sees and clicks it: the strip's place, shape and
 // blinking, clicks through its cut-out, and the options window whose "Apply" sets the speed.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "BlinkReport.h"
 #include "TestWindow.h"
@@ -152,6 +154,41 @@ TEST_F(WindowsOptionsTest, ApplyAfterAClickAtTheSliderRightEndBlinksEvery100Mill
   clickChannelLeft();
   clickApply();
   EXPECT_TRUE(blinksEvery(500, *program));
+}
+
+// The keyboard alone: "Apply" has the focus first, Tab goes on to the slider (its picture box is
+// no tab stop here) and the interval box, and round to "Apply". Each step moves the slider one
+// speed down, goes to where the key is pressed and presses it.
+TEST_F(WindowsOptionsTest, EnterTheKeypadsEnterAndSpacePressTheFocusedApplyAndNothingElse) {
+  const auto tap = [&](KeySym key, std::vector<KeySym> modifiers = {}) {
+    program->input.tapKey(key, modifiers);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  tap(XK_Tab);
+  tap(XK_End);  // "Very Fast", from where each step moves one speed down
+  const struct {
+    const char* name;
+    KeySym press;
+    bool onApply;  // false: pressed on the slider
+    int blinkAfter;
+  } steps[] = {{"Enter on Apply", XK_Return, true, 200},
+               {"the keypad's Enter on Apply", XK_KP_Enter, true, 300},
+               {"Space on Apply", XK_space, true, 400},
+               {"Enter on the slider", XK_Return, false, 400}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    tap(XK_Left);
+    if (step.onApply) {
+      tap(XK_Tab);  // the interval box below the window
+      tap(XK_Tab);  // round to "Apply"
+    }
+    tap(step.press);
+    EXPECT_TRUE(blinksEvery(step.blinkAfter, *program));
+    if (step.onApply) {
+      tap(XK_Tab, {XK_Shift_L});
+      tap(XK_Tab, {XK_Shift_L});
+    }
+  }
 }
 
 TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {

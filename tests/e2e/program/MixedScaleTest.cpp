@@ -1,0 +1,199 @@
+// The options window at the scale of the monitor it is on: two monitors side by side (RandR 1.5
+// monitors over one wide screen), each with its own Qt scale factor, both ways round; and one
+// monitor at 1x, 1.5x and 2x. Wherever the window is, its client area is the design's 121 x 113
+// at that scale, "Apply" shows whole (its text where the 1x window shows it, at that scale), and
+// nothing shows below it: the interval box "500" stays hidden.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <thread>
+
+#include "RunningProgram.h"
+#include "ScreenImage.h"
+#include "Wait.h"
+
+namespace lightstring::e2e {
+namespace {
+
+constexpr int kClientWidth = 121, kClientHeight = 113;
+constexpr Rect kApply{8, 80, 105, 25};  // at 1x, in the client area
+constexpr int kMonitorWidth = 1200, kHeight = 1000;
+
+bool dark(Rgb c) { return c.red + c.green + c.blue < 300; }
+
+Rect scaled(const Rect& r, double scale) {
+  return {static_cast<int>(std::lround(r.x * scale)), static_cast<int>(std::lround(r.y * scale)),
+          static_cast<int>(std::lround(r.width * scale)),
+          static_cast<int>(std::lround(r.height * scale))};
+}
+
+Rect offset(const Rect& r, int dx, int dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
+
+std::string describe(const Rect& r) {
+  std::ostringstream text;
+  text << r.width << " x " << r.height << " at (" << r.x << ", " << r.y << ")";
+  return text.str();
+}
+
+// What the window shows at one scale: its client area's size, the box of the text's ink inside
+// the "Apply" button (relative to the button), and whether any ink lies below the button.
+struct Look {
+  Rect client;
+  Rect applyInk;
+  int inkBelowApply = 0;
+};
+
+Look lookAt(XConnection& x, const Rect& client, double scale) {
+  const ScreenImage screen = ScreenImage::capture(x, client);
+  const Rect button = offset(scaled(kApply, scale), client.x, client.y);
+  // The button's own border is left out: a few pixels in from its edges.
+  const int margin = static_cast<int>(std::lround(4 * scale));
+  const Rect inside{button.x + margin, button.y + margin, button.width - 2 * margin,
+                    button.height - 2 * margin};
+  Look look{client, {}, 0};
+  if (client.contains(inside.x, inside.y) &&
+      client.contains(inside.right() - 1, inside.bottom() - 1)) {
+    look.applyInk = offset(screen.select(inside, dark).bounds(), margin, margin);
+  }
+  const int below = button.bottom() + static_cast<int>(std::lround(2 * scale));
+  if (below < client.bottom()) {
+    look.inkBelowApply =
+        screen.select({client.x, below, client.width, client.bottom() - below}, dark).count();
+  }
+  return look;
+}
+
+// Two monitors side by side on one screen, as RandR 1.5 tells them to Qt; proven by xrandr's
+// own list.
+testing::AssertionResult splitIntoTwoMonitors(XServerSession& session) {
+  const EnvironmentChanges display{{"DISPLAY", session.displayName()}};
+  const std::string size =
+      std::to_string(kMonitorWidth) + "/300x" + std::to_string(kHeight) + "/300";
+  for (const auto& args :
+       {std::vector<std::string>{"--setmonitor", "left", size + "+0+0", "screen"},
+        {"--setmonitor", "right", size + "+" + std::to_string(kMonitorWidth) + "+0", "none"}}) {
+    ChildProcess xrandr = ChildProcess::launch(LIGHTSTRING_XRANDR, args, display);
+    const auto status = xrandr.waitForExit(std::chrono::seconds(10));
+    if (!status || !status->exitedWith(0)) {
+      return testing::AssertionFailure() << "xrandr " << args[1] << ": " << xrandr.standardError();
+    }
+  }
+  ChildProcess list = ChildProcess::launch(LIGHTSTRING_XRANDR, {"--listmonitors"}, display);
+  list.waitForExit(std::chrono::seconds(10));
+  if (list.standardOutput().find("Monitors: 2") == std::string::npos) {
+    return testing::AssertionFailure() << "xrandr lists: " << list.standardOutput();
+  }
+  return testing::AssertionSuccess();
+}
+
+class ScaleTest : public testing::Test {
+ protected:
+  // Puts the options window's client area at (`left`, 200) and waits until its size is the
+  // design's at `scale`; returns what it then shows.
+  std::optional<Look> showOptionsAt(int left, double scale) {
+    const auto now = program->observer.rootGeometry(program->options);
+    if (!now) return std::nullopt;
+    program->actions.moveResize(program->options, {left, 200, now->width, now->height},
+                                MoveMethod::NetMoveResize);
+    const int width = static_cast<int>(std::lround(kClientWidth * scale));
+    const int height = static_cast<int>(std::lround(kClientHeight * scale));
+    std::optional<Rect> client;
+    waitUntil(
+        [&] {
+          client = program->observer.rootGeometry(program->options);
+          return client && client->x == left && std::abs(client->width - width) <= 1 &&
+                 std::abs(client->height - height) <= 1;
+        },
+        std::chrono::seconds(5));
+    if (!client) return std::nullopt;
+    // The repaint at the new size follows the resize.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return lookAt(program->x, *client, scale);
+  }
+
+  // The window as a user would see it at `scale`, against the window at 1x.
+  static void expectDrawnWholeAt(const Look& look, const Look& reference, double scale) {
+    const Rect expectedInk = scaled(reference.applyInk, scale);
+    const int tolerance = static_cast<int>(std::ceil(3 * scale));
+    EXPECT_NEAR(look.client.width, kClientWidth * scale, 1) << describe(look.client);
+    EXPECT_NEAR(look.client.height, kClientHeight * scale, 1) << describe(look.client);
+    EXPECT_FALSE(look.applyInk.isEmpty()) << "no text on Apply";
+    EXPECT_NEAR(look.applyInk.x, expectedInk.x, tolerance) << describe(look.applyInk);
+    EXPECT_NEAR(look.applyInk.width, expectedInk.width, tolerance) << describe(look.applyInk);
+    EXPECT_NEAR(look.applyInk.height, expectedInk.height, tolerance) << describe(look.applyInk);
+    EXPECT_EQ(look.inkBelowApply, 0) << "something shows below Apply, such as the box with 500";
+  }
+
+  void start(const XServerOptions& options, const EnvironmentChanges& environment,
+             bool twoMonitors) {
+    session = std::make_unique<XServerSession>(options);
+    if (twoMonitors) {
+      ASSERT_TRUE(splitIntoTwoMonitors(*session));
+    }
+    program = std::make_unique<RunningProgram>(*session, environment);
+    ASSERT_NE(program->options, None);
+    ASSERT_TRUE(program->waitForActiveOptions(std::chrono::seconds(5)));
+  }
+
+  std::unique_ptr<XServerSession> session;
+  std::unique_ptr<RunningProgram> program;
+};
+
+struct MonitorsCase {
+  const char* name;
+  double left, right;  // the monitors' scale factors
+  friend void PrintTo(const MonitorsCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class MixedScaleTest : public ScaleTest, public testing::WithParamInterface<MonitorsCase> {};
+
+// The window goes to the 1x monitor (its look there is the measure), to the 2x one, and back.
+TEST_P(MixedScaleTest, TheOptionsWindowFollowsTheScaleOfItsMonitor) {
+  const MonitorsCase& monitors = GetParam();
+  std::ostringstream factors;
+  factors << monitors.left << ";" << monitors.right;
+  start({.width = 2 * kMonitorWidth, .height = kHeight},
+        {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  const struct {
+    int left;
+    double scale;
+  } places[] = {{300, monitors.left}, {kMonitorWidth + 300, monitors.right}, {300, monitors.left}};
+  const auto atOne = monitors.left == 1 ? places[0] : places[1];
+  const auto reference = showOptionsAt(atOne.left, 1);
+  ASSERT_TRUE(reference);
+  ASSERT_FALSE(reference->applyInk.isEmpty()) << "no text on Apply at 1x";
+  for (const auto& place : places) {
+    SCOPED_TRACE("at x " + std::to_string(place.left) + ", scale " + std::to_string(place.scale));
+    const auto look = showOptionsAt(place.left, place.scale);
+    ASSERT_TRUE(look);
+    expectDrawnWholeAt(*look, *reference, place.scale);
+  }
+}
+
+std::string monitorsName(const testing::TestParamInfo<MonitorsCase>& run) { return run.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Monitors, MixedScaleTest,
+                         testing::Values(MonitorsCase{"LeftTwiceRightOnce", 2, 1},
+                                         MonitorsCase{"LeftOnceRightTwice", 1, 2}),
+                         monitorsName);
+
+// One monitor at each scale, from QT_SCALE_FACTOR; the look at 1x, in a run of its own, is the
+// measure.
+TEST_F(ScaleTest, OnOneMonitorTheOptionsWindowIsWholeAtEachScale) {
+  std::optional<Look> reference;
+  for (const double scale : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE("QT_SCALE_FACTOR " + std::to_string(scale));
+    program.reset();
+    std::ostringstream factor;
+    factor << scale;
+    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
+    const auto look = showOptionsAt(300, scale);
+    ASSERT_TRUE(look);
+    if (!reference) reference = look;
+    expectDrawnWholeAt(*look, *reference, scale);
+  }
+}
+
+}  // namespace
+}  // namespace lightstring::e2e
