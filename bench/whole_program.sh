@@ -124,9 +124,16 @@ launch() {
 # Moves the ornament's speed to its fastest, 100 ms, through its options window.
 set_ornament_speed() {
   local pid=$1 window="" i
+  local candidate
   for ((i = 0; i < 50; i++)); do
-    window=$(DISPLAY=$X_A xdotool search --onlyvisible --pid "$pid" --name '^Options$' 2>/dev/null |
-      head -n 1)
+    # xdotool's name search also returns the strip, whose WM_NAME is empty: the title is checked.
+    for candidate in $(DISPLAY=$X_A xdotool search --onlyvisible --pid "$pid" --name '^Options$' \
+      2>/dev/null); do
+      if DISPLAY=$X_A xprop -id "$candidate" WM_NAME 2>/dev/null | grep -qx 'WM_NAME(STRING) = "Options"'; then
+        window=$candidate
+        break
+      fi
+    done
     [[ -n $window ]] && break
     sleep 0.1
   done

@@ -9,8 +9,20 @@
 namespace lightstring::x11 {
 
 Atoms internAtoms(xcb_connection_t* c) {
-  constexpr std::array names{"WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DND",
-                             "_COMPTON_SHADOW"};
+  constexpr std::array names{"WM_STATE",
+                             "_NET_WM_WINDOW_TYPE",
+                             "_NET_WM_WINDOW_TYPE_DND",
+                             "_COMPTON_SHADOW",
+                             "_NET_WM_STATE",
+                             "_NET_ACTIVE_WINDOW",
+                             "WM_CHANGE_STATE",
+                             "_KDE_WM_CHANGE_STATE",
+                             "_NET_CLOSE_WINDOW",
+                             "_NET_MOVERESIZE_WINDOW",
+                             "_NET_WM_MOVERESIZE",
+                             "_NET_RESTACK_WINDOW",
+                             "_NET_REQUEST_FRAME_EXTENTS",
+                             "_NET_WM_DESKTOP"};
   std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
   for (std::size_t i = 0; i < names.size(); ++i) {
     cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
@@ -20,7 +32,12 @@ Atoms internAtoms(xcb_connection_t* c) {
     const auto answer = reply(c, cookies[i], &xcb_intern_atom_reply);
     found[i] = answer ? answer->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
-  return {found[0], found[1], found[2], found[3]};
+  return {found[0],
+          found[1],
+          found[2],
+          found[3],
+          {found[4], found[5], found[6], found[7], found[8], found[9], found[10], found[11],
+           found[12], found[13]}};
 }
 
 }  // namespace lightstring::x11

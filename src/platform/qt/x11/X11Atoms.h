@@ -1,8 +1,10 @@
-// The X atoms that the X11 edge speaks: the client state that tells a manager's frame, and the
-// window type and property that keep compositors from shadowing the strip.
+// The X atoms that the X11 edge speaks: the client state that tells a manager's frame, the window
+// type and property that keep compositors from shadowing the strip, and the manager's requests.
 #pragma once
 
 #include <xcb/xcb.h>
+
+#include <array>
 
 namespace lightstring::x11 {
 
@@ -11,6 +13,9 @@ struct Atoms {
   xcb_atom_t netWmWindowType;
   xcb_atom_t netWmWindowTypeDnd;
   xcb_atom_t comptonShadow;
+  // Requests to a window manager, sent to the root about a window: what the root's substructure
+  // events bring to every client that listens there.
+  std::array<xcb_atom_t, 10> managerRequests;
 };
 
 // The atoms on connection c, interned together in one round trip.

@@ -4,6 +4,7 @@
 #include <xcb/randr.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "../FormWindow.h"
 #include "MonitorChoice.h"
@@ -102,6 +103,12 @@ bool X11Edge::nativeEventFilter(const QByteArray& eventType, void* message, qint
         stackingSoon_.start();
       }
       break;
+    }
+    // Qt would warn of each as a message it does not handle: none is meant for a client.
+    case XCB_CLIENT_MESSAGE: {
+      const auto* request = static_cast<const xcb_client_message_event_t*>(message);
+      const auto& requests = atoms_.managerRequests;
+      return std::find(requests.begin(), requests.end(), request->type) != requests.end();
     }
     default:
       if (randrFirstEvent_ >= 0 && (type == randrFirstEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
