@@ -181,7 +181,6 @@ const std::vector<Desktop>& desktops() {
        .composited = true,
        .topPanel = "gnome-shell",
        .overviewAtStart = true,
-       .redrawnBarRows = 32,
        .screenWidth = 2560,
        .leftOut = {{Promise::OverThePanel,
                     "the shell's top bar takes the pointer over rows 0 to 31, bulbs included: "

@@ -62,9 +62,6 @@ struct Desktop {
   bool aboveLayer = true;
   // The shell opens its overview at its start, and Escape closes it.
   bool overviewAtStart = false;
-  // Rows of a top bar that the shell draws a shade otherwise while the strip is over it (seen:
-  // its labels' text at 177 grey for 185): there only the drawing's pixels are compared.
-  int redrawnBarRows = 0;
   // The screen's width: a panel's clock, which changes under the strip, is kept out of the
   // strip's rectangle.
   int screenWidth = 1280;

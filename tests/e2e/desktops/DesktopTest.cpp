@@ -329,9 +329,8 @@ void DesktopTest::checkScreenPixels() {
     std::ostringstream first;
     for (int y = 0; y < kStripPlace.height; ++y) {
       for (int x = 0; x < kStripPlace.width; ++x) {
-        const bool drawn = frames.outline().contains(x, y);
-        if (!drawn && y < GetParam().redrawnBarRows) continue;
-        const Rgb expected = drawn ? frames.colour(shown, x, y) : underneath->pixel(x, y);
+        const Rgb expected =
+            frames.outline().contains(x, y) ? frames.colour(shown, x, y) : underneath->pixel(x, y);
         if (screen.pixel(x, y) == expected) continue;
         if (wrong++ == 0) {
           first << ", the first at " << Point{x, y} << ": " << screen.pixel(x, y) << " for "
