@@ -112,10 +112,11 @@ const std::vector<Desktop>& desktops() {
        .manager = {"kwin_x11", "--replace"},
        .sessionBus = true,
        .composited = true,
-       .leftOut = {{Promise::ClickInTheCorner,
-                    "kwin's screen edge keeps a window of its own in the top-left corner for its "
-                    "hot corner, above every client and every other window: clicks there reach "
-                    "kwin"}}},
+       .leftOut =
+           {{Promise::ClickInTheCorner,
+             "kwin's screen edge takes the clicks in its hot corner, at the screen's top-left: "
+             "a click at (16, 30) never reaches the client beneath, though "
+             "the server finds that client under the pointer"}}},
       {.name = "metacity",
        .managerName = "Metacity",
        .manager = {"metacity", "--replace"},

@@ -530,7 +530,8 @@ void DesktopTest::checkClickReachesBeneath(Point point) {
                log.buttonPresses.back().rootY == point.y;
       },
       kClickTimeout))
-      << "did not reach the window beneath";
+      << "did not reach the window beneath; the pointer there is "
+      << describe(windowUnderThePointerAt(point)) << "'s";
 }
 
 void DesktopTest::checkBulbClickStaysWithTheStrip() {
