@@ -58,6 +58,9 @@ void FormWindow::applyDesign(const FormDesign& design) {
   }
   const PixelRect& area = design.clientArea;
   const bool placed = placedOnX11(design);
+  // mutter draws a shadow under every opaque override-redirect window, whatever its type and
+  // properties, and under no window of an ARGB visual: the strip's pixels are all opaque.
+  if (placed) setAttribute(Qt::WA_TranslucentBackground);
   if (placed) {
     const PixelRect& place = *design.placement;
     const QPoint origin = x11::X11Edge::ofApplication()->origin();

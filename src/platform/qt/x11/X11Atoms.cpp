@@ -13,6 +13,7 @@ Atoms internAtoms(xcb_connection_t* c) {
                              "_NET_WM_WINDOW_TYPE",
                              "_NET_WM_WINDOW_TYPE_DND",
                              "_COMPTON_SHADOW",
+                             "_GTK_FRAME_EXTENTS",
                              "_NET_WM_STATE",
                              "_NET_ACTIVE_WINDOW",
                              "WM_CHANGE_STATE",
@@ -36,8 +37,9 @@ Atoms internAtoms(xcb_connection_t* c) {
           found[1],
           found[2],
           found[3],
-          {found[4], found[5], found[6], found[7], found[8], found[9], found[10], found[11],
-           found[12], found[13]}};
+          found[4],
+          {found[5], found[6], found[7], found[8], found[9], found[10], found[11], found[12],
+           found[13], found[14]}};
 }
 
 }  // namespace lightstring::x11

@@ -13,6 +13,7 @@ struct Atoms {
   xcb_atom_t netWmWindowType;
   xcb_atom_t netWmWindowTypeDnd;
   xcb_atom_t comptonShadow;
+  xcb_atom_t gtkFrameExtents;
   // Requests to a window manager, sent to the root about a window: what the root's substructure
   // events bring to every client that listens there.
   std::array<xcb_atom_t, 10> managerRequests;

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <array>
 
 #include "X11Atoms.h"
 
@@ -26,6 +27,9 @@ void keepUnshadowed(QWidget& window, const Atoms& atoms) {
   const std::uint32_t noShadow = 0;
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms.comptonShadow, XCB_ATOM_CARDINAL, 32, 1,
                       &noShadow);
+  const std::array<std::uint32_t, 4> noExtents{0, 0, 0, 0};  // left, right, top, bottom
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms.gtkFrameExtents, XCB_ATOM_CARDINAL, 32,
+                      static_cast<std::uint32_t>(noExtents.size()), noExtents.data());
   xcb_flush(c);
 }
 

@@ -18,7 +18,8 @@ bool isX11();
 // Keeps compositors from drawing a shadow around the window, which would darken the desktop that
 // shows through a shaped window's cut-outs: picom and compton leave a window unshadowed only for
 // _COMPTON_SHADOW = 0, marco's compositor only for the window types DND and DOCK (neither the
-// shape nor _GTK_FRAME_EXTENTS keeps either of them from it), mutter never shadows a DND window.
+// shape nor _GTK_FRAME_EXTENTS keeps either of them from it), mutter only for a window that says
+// it draws its own frame, of no width (_GTK_FRAME_EXTENTS of 0), override-redirect and DND alike.
 // Of the two types, DND is the one no panel or manager reserves room for. Call before the window
 // is first shown.
 void keepUnshadowed(QWidget& window, const Atoms& atoms);
