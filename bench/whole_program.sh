@@ -8,7 +8,7 @@
 # Environment: RUNS (start-up runs per program, default 11), BLINK_SECONDS (default 60),
 # COMPARE_STARTUP (another build of the ornament, an earlier version say: its start-ups are taken
 # in turn with the other two, so that a before and after is measured in one run).
-# Needs Xvfb, openbox, xdotool, xdpyinfo, xprop and xmessage (Debian: xvfb openbox xdotool
+# Needs Xvfb, openbox, xdotool, xprop and xmessage (Debian: xvfb openbox xdotool
 # x11-utils).
 #
 # The ornament starts blinking every 500 ms; the script moves its speed slider to the right end
@@ -50,7 +50,7 @@ die() {
 for program in "$ORNAMENT" "$BASELINE" "$PROBE" "$SHAPE_BENCH" ${COMPARE_STARTUP:+"$COMPARE_STARTUP"}; do
   [[ -x $program ]] || die "$program is missing: build the dev preset with the bench targets"
 done
-for tool in Xvfb openbox xdotool xdpyinfo xprop xmessage; do
+for tool in Xvfb openbox xdotool xprop xmessage; do
   command -v "$tool" >/dev/null || die "$tool is missing (Debian: xvfb openbox xdotool x11-utils)"
 done
 

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# A private X server (Xvfb) on a free display, optionally with a window manager (openbox): sourced
-# by the scripts that run programs headless. It waits for what it needs, each wait bounded, and
-# ends only the processes it started.
+# A private X server (Xvfb) on a display that Xvfb finds free itself (-displayfd), optionally with a
+# window manager (openbox): sourced by the scripts that run programs headless. It waits for what
+# it needs, each wait bounded, and ends only the processes it started.
 #
 #   source scripts/private-display.sh
 #   private_display_start [--window-manager] [--size WIDTHxHEIGHT] [-- XVFB_ARGUMENT...]
@@ -15,12 +15,10 @@
 #   private_display_running PID
 #       true while the process runs (a zombie does not count).
 #
-# Needs Xvfb, xdpyinfo, and with a window manager openbox, xprop and xmessage (Debian: xvfb
-# x11-utils openbox).
+# Needs Xvfb, and with a window manager openbox, xprop and xmessage (Debian: xvfb x11-utils
+# openbox).
 
-: "${PRIVATE_DISPLAY_FIRST:=150}"
-: "${PRIVATE_DISPLAY_LAST:=249}"
-# Seconds each step may take: the server answering, the window manager managing windows.
+# Seconds each step may take: the server coming up, the window manager managing windows.
 : "${PRIVATE_DISPLAY_TIMEOUT:=20}"
 
 PRIVATE_DISPLAY=
@@ -69,17 +67,9 @@ _private_display_wait() {
   return 1
 }
 
-# The server on display $1 answers, and it is ours (PID $2): Xvfb writes its PID into the
-# display's lock file, so a server that another session started on the same number in the same
-# moment is told apart.
-_private_display_ours() {
-  private_display_running "$2" && xdpyinfo -display ":$1" >/dev/null 2>&1 &&
-    [[ $(tr -d ' ' <"/tmp/.X$1-lock" 2>/dev/null) == "$2" ]]
-}
-
-# The server on display $1 (PID $2) has either ended or come up as ours.
-_private_display_settled() {
-  ! private_display_running "$2" || _private_display_ours "$1" "$2"
+# Xvfb has written a whole line into file $1, or its process $2 has ended.
+_private_display_said() {
+  read -r _ <"$1" || ! private_display_running "$2"
 }
 
 # The window named on the root of display $1 by _NET_SUPPORTING_WM_CHECK names itself too: the
@@ -115,7 +105,7 @@ _private_display_wm_manages() {
 }
 
 private_display_start() {
-  local window_manager=0 size=1280x1024 xvfb_arguments=() dir n pid=
+  local window_manager=0 size=1280x1024 xvfb_arguments=() dir n pid
   while (($#)); do
     case $1 in
       --window-manager) window_manager=1 ;;
@@ -128,20 +118,16 @@ private_display_start() {
   dir=$(mktemp -d)
   _private_display_dirs+=("$dir")
 
-  for ((n = PRIVATE_DISPLAY_FIRST; n <= PRIVATE_DISPLAY_LAST; n++)); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp "${xvfb_arguments[@]}" >"$dir/xvfb$n.log" 2>&1 &
-    pid=$!
-    _private_display_pids+=("$pid")
-    # A server that ends at once lost the number to another one: try the next.
-    _private_display_wait "$PRIVATE_DISPLAY_TIMEOUT" _private_display_settled "$n" "$pid"
-    _private_display_ours "$n" "$pid" && break
-    private_display_end_process "$pid"
-    pid=
-  done
-  if [[ -z $pid ]]; then
-    echo "private display: no Xvfb answered on displays $PRIVATE_DISPLAY_FIRST to" \
-      "$PRIVATE_DISPLAY_LAST within ${PRIVATE_DISPLAY_TIMEOUT} s each" >&2
+  # Xvfb takes the lowest display that no server listens on (it binds the display's socket, which
+  # only one server can hold) and writes its number into descriptor 3 once it takes connections.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${xvfb_arguments[@]}" \
+    3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  pid=$!
+  _private_display_pids+=("$pid")
+  _private_display_wait "$PRIVATE_DISPLAY_TIMEOUT" _private_display_said "$dir/display" "$pid"
+  if ! read -r n <"$dir/display" || ! [[ $n =~ ^[0-9]+$ ]] || ! private_display_running "$pid"; then
+    echo "private display: Xvfb did not come up within ${PRIVATE_DISPLAY_TIMEOUT} s:" \
+      "$(head -n 1 "$dir/xvfb.log")" >&2
     return 1
   fi
   PRIVATE_DISPLAY=":$n"

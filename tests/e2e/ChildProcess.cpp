@@ -94,7 +94,8 @@ ExitStatus decoded(int waitStatus) {
 
 // Between fork and exec only async-signal-safe calls: no allocation, no locks.
 [[noreturn]] void becomeChild(pid_t parent, const char* path, char* const* argv, char* const* envp,
-                              int outputFd, int errorFd, int reportFd, ProcessGroup group) {
+                              int outputFd, int errorFd, int reportFd, ProcessGroup group,
+                              int keptFd) {
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (group == ProcessGroup::Own) setpgid(0, 0);
   if (getppid() != parent) _exit(kExecFailedStatus);  // the parent died before prctl took hold
@@ -112,6 +113,7 @@ ExitStatus decoded(int waitStatus) {
   if (nullFd >= 0) dup2(nullFd, STDIN_FILENO);
   dup2(outputFd, STDOUT_FILENO);
   dup2(errorFd, STDERR_FILENO);
+  if (keptFd >= 0) fcntl(keptFd, F_SETFD, 0);
 
   execve(path, argv, envp);
   const int error = errno;
@@ -122,7 +124,8 @@ ExitStatus decoded(int waitStatus) {
 }  // namespace
 
 ChildProcess ChildProcess::launch(const std::string& program, const std::vector<std::string>& args,
-                                  const EnvironmentChanges& environment, ProcessGroup group) {
+                                  const EnvironmentChanges& environment, ProcessGroup group,
+                                  int keptFd) {
   const std::string path = findOnPath(program);
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -142,8 +145,8 @@ ChildProcess ChildProcess::launch(const std::string& program, const std::vector<
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0)
-    becomeChild(parent, path.c_str(), argv.data(), envp.data(), outputFd, errorFd, report[1],
-                group);
+    becomeChild(parent, path.c_str(), argv.data(), envp.data(), outputFd, errorFd, report[1], group,
+                keptFd);
   // Both sides set the group, so that no signal of ours can come before it exists.
   if (pid > 0 && group == ProcessGroup::Own) setpgid(pid, pid);
   close(report[1]);

@@ -32,9 +32,11 @@ class ChildProcess {
   // child gets SIGTERM should this process die first, so no test leaves a server behind.
   // Throws std::runtime_error when the program cannot be executed.
   // With ProcessGroup::Own, every signal this object sends goes to the child's whole group.
+  // `keptFd`, when given, is a descriptor of ours that the child keeps under its number; every
+  // other descriptor of ours is closed on exec, in this child and in any started meanwhile.
   static ChildProcess launch(const std::string& program, const std::vector<std::string>& args,
                              const EnvironmentChanges& environment = {},
-                             ProcessGroup group = ProcessGroup::Ours);
+                             ProcessGroup group = ProcessGroup::Ours, int keptFd = -1);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

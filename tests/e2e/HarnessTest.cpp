@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <future>
+#include <latch>
 #include <memory>
+#include <set>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "InputDriver.h"
@@ -25,6 +28,7 @@
 #include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
+#include "XvfbDisplay.h"
 
 namespace lightstring::e2e {
 namespace {
@@ -124,19 +128,76 @@ TEST(ChildProcessTest, ThrowsForAProgramThatCannotBeExecuted) {
                std::runtime_error);
 }
 
-// --- The X session ---
+// --- Finding an X server, and the X session on it ---
 
-TEST(XServerSessionTest, TakesAFreeDisplayRetriesATakenOneAndLeavesNothingBehind) {
+TEST(XvfbDisplayTest, ServersStartedAtOnceEachTakeADisplayOfTheirOwnAndSayWhich) {
+  // Started at the same moment, as suites running side by side start theirs, and told apart by
+  // their screens' widths. Each thread holds its server until the checks are done: a child is
+  // ended when the thread that started it ends.
+  constexpr std::size_t kServers = 8;
+  const auto widthOf = [](std::size_t i) { return 320 + static_cast<int>(i); };
+  std::vector<std::optional<XvfbDisplay>> servers(kServers);
+  std::vector<std::string> errors(kServers);
+  std::latch started(static_cast<std::ptrdiff_t>(kServers));
+  std::promise<void> checked;
+  const std::shared_future<void> checksDone = checked.get_future().share();
+  std::vector<std::thread> holders;
+  for (std::size_t i = 0; i < kServers; ++i) {
+    holders.emplace_back([&, i] {
+      try {
+        servers[i] = startXvfb(
+            {"-screen", "0", std::to_string(widthOf(i)) + "x200x24", "-nolisten", "tcp"}, 10s);
+      } catch (const std::exception& error) {
+        errors[i] = error.what();
+      }
+      started.count_down();
+      checksDone.wait();
+      servers[i].reset();
+    });
+  }
+  started.wait();
+  std::set<int> numbers;
+  std::vector<pid_t> pids;
+  for (std::size_t i = 0; i < kServers; ++i) {
+    SCOPED_TRACE("server " + std::to_string(i));
+    if (!servers[i]) {
+      ADD_FAILURE() << errors[i];
+      continue;
+    }
+    numbers.insert(servers[i]->number);
+    pids.push_back(servers[i]->server.pid());
+    // Up already when its number is known, and the number is its own.
+    try {
+      XConnection x(":" + std::to_string(servers[i]->number));
+      EXPECT_EQ(x.screenWidth(), widthOf(i)) << ":" << servers[i]->number;
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+  EXPECT_EQ(numbers.size(), kServers);
+  checked.set_value();
+  for (std::thread& holder : holders) holder.join();
+  for (pid_t pid : pids) EXPECT_TRUE(processGone(pid));
+}
+
+TEST(XvfbDisplayTest, AServerThatCannotStartIsReportedInItsOwnWordsAtOnce) {
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    startXvfb({"-lightstring-no-such-option"}, 20s);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("lightstring-no-such-option"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "waited for the timeout";
+}
+
+TEST(XServerSessionTest, StartsItsServerAndWindowManagerAndLeavesNothingBehind) {
   pid_t serverPid = 0;
   pid_t windowManagerPid = 0;
-  pid_t secondServerPid = 0;
-  int number = 0;
-  int secondNumber = 0;
   std::filesystem::path directory;
   {
-    XServerSession session;
-    number = session.displayNumber();
-    EXPECT_GE(number, 90);
+    XServerSession session({.width = 800, .height = 600});
     serverPid = session.server().pid();
     ASSERT_NE(session.windowManager(), nullptr);
     windowManagerPid = session.windowManager()->pid();
@@ -144,43 +205,13 @@ TEST(XServerSessionTest, TakesAFreeDisplayRetriesATakenOneAndLeavesNothingBehind
     EXPECT_TRUE(std::filesystem::is_directory(directory));
 
     XConnection x(session.displayName());
-    EXPECT_EQ(x.screenWidth(), 1280);
-    EXPECT_EQ(x.screenHeight(), 1024);
+    EXPECT_EQ(x.screenWidth(), 800);
+    EXPECT_EQ(x.screenHeight(), 600);
     EXPECT_EQ(WindowObserver(x).windowManagerName(), "Openbox");
-
-    // Told not to look before it leaps, the next session starts Xvfb on the display just taken;
-    // that server refuses, and the session goes on to the next number.
-    XServerOptions options;
-    options.width = 320;
-    options.height = 200;
-    options.windowManager = false;
-    options.firstDisplay = number;
-    options.lastDisplay = number + 20;
-    options.skipDisplaysInUse = false;
-    XServerSession second(options);
-    secondNumber = second.displayNumber();
-    secondServerPid = second.server().pid();
-    EXPECT_GT(secondNumber, number);
-    XConnection y(second.displayName());
-    EXPECT_EQ(y.screenWidth(), 320);
-    EXPECT_FALSE(second.hasWindowManager());
-    EXPECT_EQ(WindowObserver(x).windowManagerName(), "Openbox") << "the first display is intact";
   }
   EXPECT_TRUE(processGone(serverPid));
   EXPECT_TRUE(processGone(windowManagerPid));
-  EXPECT_TRUE(processGone(secondServerPid));
   EXPECT_FALSE(std::filesystem::exists(directory));
-  // A test running beside this one may take a freed number at once: only a lock that still
-  // names one of our servers is left over.
-  const struct {
-    int number;
-    pid_t server;
-  } locks[] = {{number, serverPid}, {secondNumber, secondServerPid}};
-  for (const auto& lock : locks) {
-    std::ifstream file("/tmp/.X" + std::to_string(lock.number) + "-lock");
-    long owner = 0;
-    EXPECT_FALSE(file && (file >> owner) && owner == lock.server) << lock.number;
-  }
 }
 
 // --- Looking at windows: one server and window manager for all cases ---

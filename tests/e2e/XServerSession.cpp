@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 #include "SessionBus.h"
@@ -15,10 +14,8 @@
 #include "Wait.h"
 #include "WindowObserver.h"
 #include "XConnection.h"
+#include "XvfbDisplay.h"
 
-#ifndef LIGHTSTRING_E2E_XVFB
-#define LIGHTSTRING_E2E_XVFB "Xvfb"
-#endif
 #ifndef LIGHTSTRING_E2E_OPENBOX
 #define LIGHTSTRING_E2E_OPENBOX "openbox"
 #endif
@@ -27,9 +24,7 @@ namespace lightstring::e2e {
 
 namespace {
 
-constexpr const char* kXvfbProgram = LIGHTSTRING_E2E_XVFB;
 constexpr const char* kOpenboxProgram = LIGHTSTRING_E2E_OPENBOX;
-constexpr int kMaxServerAttempts = 8;
 constexpr std::chrono::milliseconds kServerPollInterval = 20ms;
 constexpr std::chrono::milliseconds kWindowManagerGoneTimeout = 5s;
 constexpr std::chrono::milliseconds kKilledWindowManagerWait = 5s;
@@ -97,21 +92,6 @@ constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
-bool displayInUse(int number) {
-  const std::string n = std::to_string(number);
-  return std::filesystem::exists("/tmp/.X11-unix/X" + n) ||
-         std::filesystem::exists("/tmp/.X" + n + "-lock");
-}
-
-// Xvfb writes its pid into the display's lock file: proof that a connection reached our server
-// and not one that took the number first.
-std::optional<pid_t> lockFileOwner(int number) {
-  std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
-  long pid = 0;
-  if (!(lock >> pid)) return std::nullopt;
-  return static_cast<pid_t>(pid);
-}
-
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // A connection to `name`, or null while no server listens there yet.
@@ -127,26 +107,20 @@ std::unique_ptr<XConnection> connectIfListening(const std::string& name) {
 
 XServerSession::XServerSession(const XServerOptions& options)
     : options_(options), directory_(std::make_unique<TemporaryDirectory>("lightstring-xserver")) {
-  std::string failures;
-  int attempts = 0;
-  const int span = options_.lastDisplay - options_.firstDisplay + 1;
-  const int start = options_.skipDisplaysInUse && span > 0
-                        ? static_cast<int>(std::random_device{}() % static_cast<unsigned>(span))
-                        : 0;
-  for (int step = 0; step < span && attempts < kMaxServerAttempts; ++step) {
-    const int number = options_.firstDisplay + (start + step) % span;
-    if (options_.skipDisplaysInUse && displayInUse(number)) continue;
-    ++attempts;
-    if (tryDisplay(number)) break;
-    failures += "\n  :" + std::to_string(number) + ": " +
-                firstLine(server_ ? server_->standardError() : std::string{});
-    server_.reset();
+  const std::string screen =
+      std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
+  std::vector<std::string> args{"-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  if (!options_.drawPointer) args.push_back("-nocursor");
+  if (options_.framebufferFile) {
+    const auto fbdir = directory_->path() / "framebuffer";
+    std::filesystem::create_directories(fbdir);
+    args.insert(args.end(), {"-fbdir", fbdir.string()});
   }
-  if (!connection_) {
-    throw std::runtime_error("no Xvfb came up on displays " +
-                             std::to_string(options_.firstDisplay) + " to " +
-                             std::to_string(options_.lastDisplay) + failures);
-  }
+  XvfbDisplay started = startXvfb(args, options_.startTimeout);
+  server_ = std::make_unique<ChildProcess>(std::move(started.server));
+  displayNumber_ = started.number;
+  connection_ = std::make_unique<XConnection>(displayName());
+  observer_ = std::make_unique<WindowObserver>(*connection_);
   paintDesktop();
   if (options_.windowManager) startWindowManager();
 }
@@ -179,43 +153,6 @@ XServerSession::~XServerSession() {
   connection_.reset();
   if (server_) server_->terminate();
   server_.reset();
-}
-
-bool XServerSession::tryDisplay(int number) {
-  const std::string name = ":" + std::to_string(number);
-  const std::string screen =
-      std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-  std::vector<std::string> args{name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
-  if (!options_.drawPointer) args.push_back("-nocursor");
-  if (options_.framebufferFile) {
-    const auto fbdir = directory_->path() / "framebuffer";
-    std::filesystem::create_directories(fbdir);
-    args.insert(args.end(), {"-fbdir", fbdir.string()});
-  }
-  server_ = std::make_unique<ChildProcess>(
-      ChildProcess::launch(kXvfbProgram, args, {{"DISPLAY", std::nullopt}}));
-
-  bool ended = false;
-  waitUntil(
-      [&] {
-        if (!server_->isRunning()) {
-          ended = true;  // most likely the display was taken after we looked
-          return true;
-        }
-        // Only our own server is connected to: the socket may still be another one's, on its
-        // way out, and a connection that server drops would end this process.
-        if (lockFileOwner(number) != server_->pid()) return false;
-        connection_ = connectIfListening(name);
-        return connection_ != nullptr;
-      },
-      options_.startTimeout, kServerPollInterval);
-  if (ended || !connection_) {
-    server_->terminate();
-    return false;
-  }
-  displayNumber_ = number;
-  observer_ = std::make_unique<WindowObserver>(*connection_);
-  return true;
 }
 
 void XServerSession::paintDesktop() {

@@ -33,23 +33,14 @@ struct XServerOptions {
   // so the framebuffer file holds only what windows draw.
   bool drawPointer = false;
   Rgb desktop = kDesktopColour;
-  // Display numbers tried; high, to stay clear of real sessions. Sessions that skip the displays
-  // in use start at a number picked at random and go up, wrapping round to the first, so that
-  // suites starting together do not all race for the same numbers; the others go up from the
-  // first.
-  int firstDisplay = 90;
-  int lastDisplay = 189;
-  // False only to exercise the retry when Xvfb itself finds the display taken.
-  bool skipDisplaysInUse = true;
   std::chrono::milliseconds startTimeout = 10s;
 };
 
 class XServerSession {
  public:
-  // Starts Xvfb on the first free display (a display whose socket or lock file exists is
-  // skipped; one that another server takes meanwhile is retried on the next number), paints the
-  // desktop, then starts the window manager if asked. Throws std::runtime_error when no server
-  // or no window manager came up within the options' timeout.
+  // Starts Xvfb on a display that it finds free itself (see startXvfb), paints the desktop, then
+  // starts the window manager if asked. Throws std::runtime_error when no server or no window
+  // manager came up within the options' timeout.
   explicit XServerSession(const XServerOptions& options = {});
   // A server someone else runs on `displayName` (a Wayland compositor's XWayland, say), used as
   // ours is but neither started nor ended here, its desktop left unpainted and no window manager
@@ -102,7 +93,6 @@ class XServerSession {
  private:
   struct Adopted {};
   XServerSession(Adopted, const std::string& displayName, const XServerOptions& options);
-  bool tryDisplay(int number);
   void paintDesktop();
   void waitForWindowManager(bool running);
   std::filesystem::path writeWindowManagerConfig() const;

@@ -321,25 +321,10 @@ void DesktopTest::checkScreenPixels() {
   const Rgb desktop = session().desktopColour();
   std::string verdict;
   const auto capture = [&] {
-    const ScreenImage screen = ScreenImage::capture(program().x, kStripPlace);
-    const Frame shown = frames.classify(screen, desktop);
-    verdict = nameOf(shown) + " shown";
-    if (shown == Frame::Desktop || shown == Frame::Mixed) return false;
-    int wrong = 0;
-    std::ostringstream first;
-    for (int y = 0; y < kStripPlace.height; ++y) {
-      for (int x = 0; x < kStripPlace.width; ++x) {
-        const Rgb expected =
-            frames.outline().contains(x, y) ? frames.colour(shown, x, y) : underneath->pixel(x, y);
-        if (screen.pixel(x, y) == expected) continue;
-        if (wrong++ == 0) {
-          first << ", the first at " << Point{x, y} << ": " << screen.pixel(x, y) << " for "
-                << expected;
-        }
-      }
-    }
-    verdict += ", " + std::to_string(wrong) + " pixels wrong" + first.str();
-    return wrong == 0;
+    const PictureComparison shown =
+        frames.compare(ScreenImage::capture(program().x, kStripPlace), *underneath, desktop);
+    verdict = shown.describe();
+    return shown.exact();
   };
   // The first picture may take a moment to reach a composited screen; from then on every
   // capture must show it exactly.

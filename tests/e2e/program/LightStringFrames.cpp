@@ -2,6 +2,7 @@
 #include "LightStringFrames.h"
 
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 
 #include "LightStringAnchors.h"
@@ -27,14 +28,14 @@ Rgb rgbOf(anchors::Colour colour) {
 
 // Whether the capture shows frame's hand-written pixels: the program's pictures could be wrong
 // themselves, and the screen would still match them.
-bool showsLiteralPixels(const ScreenImage& capture, Frame frame) {
+bool showsLiteralPixels(const ScreenImage& capture, Frame frame, int scale) {
   for (const anchors::Pixel& pixel : anchors::kPixels) {
     const anchors::Colour expected = frame == Frame::Unlit ? pixel.unlit
                                      : frame == Frame::A   ? pixel.frameA
                                                            : pixel.frameB;
     // White is the colour key: the desktop shows there, not white.
     if (expected == anchors::kWhite) continue;
-    if (!(capture.pixel(pixel.x, pixel.y) == rgbOf(expected))) return false;
+    if (!(capture.pixel(pixel.x * scale, pixel.y * scale) == rgbOf(expected))) return false;
   }
   return true;
 }
@@ -84,12 +85,12 @@ Rgb LightStringFrames::colour(Frame frame, int x, int y) const {
   }
 }
 
-Frame LightStringFrames::classify(const ScreenImage& capture, Rgb desktop) const {
+Frame LightStringFrames::classify(const ScreenImage& capture, Rgb desktop, int scale) const {
   bool unlit = true, a = true, b = true, bare = true;
   for (int y = 0; y < kDrawnRows; ++y) {
     for (int x = 0; x < kLightStringWidth; ++x) {
       if (!outline_.contains(x, y)) continue;
-      const Rgb seen = capture.pixel(x, y);
+      const Rgb seen = capture.pixel(x * scale, y * scale);
       const auto i = static_cast<std::size_t>(y * kLightStringWidth + x);
       unlit = unlit && seen == unlit_[i];
       a = a && seen == a_[i];
@@ -97,10 +98,55 @@ Frame LightStringFrames::classify(const ScreenImage& capture, Rgb desktop) const
       bare = bare && seen == desktop;
     }
   }
-  if (unlit) return showsLiteralPixels(capture, Frame::Unlit) ? Frame::Unlit : Frame::Mixed;
-  if (a) return showsLiteralPixels(capture, Frame::A) ? Frame::A : Frame::Mixed;
-  if (b) return showsLiteralPixels(capture, Frame::B) ? Frame::B : Frame::Mixed;
+  if (unlit) return showsLiteralPixels(capture, Frame::Unlit, scale) ? Frame::Unlit : Frame::Mixed;
+  if (a) return showsLiteralPixels(capture, Frame::A, scale) ? Frame::A : Frame::Mixed;
+  if (b) return showsLiteralPixels(capture, Frame::B, scale) ? Frame::B : Frame::Mixed;
   return bare ? Frame::Desktop : Frame::Mixed;
+}
+
+PictureComparison LightStringFrames::compare(const ScreenImage& capture, Rgb desktop,
+                                             int scale) const {
+  return compare(capture, desktop, scale, [&](int, int) { return desktop; });
+}
+
+PictureComparison LightStringFrames::compare(const ScreenImage& capture, const ScreenImage& beneath,
+                                             Rgb desktop) const {
+  return compare(capture, desktop, 1, [&](int x, int y) { return beneath.pixel(x, y); });
+}
+
+PictureComparison LightStringFrames::compare(
+    const ScreenImage& capture, Rgb desktop, int scale,
+    const std::function<Rgb(int x, int y)>& elsewhere) const {
+  PictureComparison result;
+  result.shown = classify(capture, desktop, scale);
+  if (result.shown == Frame::Desktop || result.shown == Frame::Mixed) return result;
+  for (int y = 0; y < kWindowHeight * scale; ++y) {
+    for (int x = 0; x < kWindowWidth * scale; ++x) {
+      const int px = x / scale, py = y / scale;
+      const Rgb expected =
+          outline_.contains(px, py) ? colour(result.shown, px, py) : elsewhere(x, y);
+      const Rgb seen = capture.pixel(x, y);
+      if (seen == expected) continue;
+      if (result.wrongPixels++ == 0) {
+        std::ostringstream first;
+        first << "at (" << x << ", " << y << "): " << seen << " for " << expected;
+        result.firstWrong = first.str();
+      }
+    }
+  }
+  return result;
+}
+
+bool PictureComparison::exact() const {
+  return shown != Frame::Desktop && shown != Frame::Mixed && wrongPixels == 0;
+}
+
+std::string PictureComparison::describe() const {
+  std::string text = nameOf(shown) + " shown";
+  if (shown == Frame::Desktop || shown == Frame::Mixed) return text;
+  text += ", " + std::to_string(wrongPixels) + " pixels wrong";
+  if (wrongPixels > 0) text += ", the first " + firstWrong;
+  return text;
 }
 
 }  // namespace lightstring::e2e

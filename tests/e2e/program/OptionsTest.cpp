@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlinkReport.h"
+#include "OptionsClicks.h"
 #include "RunningProgram.h"
 #include "ScreenImage.h"
 #include "Wait.h"
@@ -17,7 +18,6 @@ namespace lightstring::e2e {
 namespace {
 
 constexpr auto kWatch = std::chrono::milliseconds(2500);
-constexpr auto kBetweenClicks = std::chrono::milliseconds(150);
 
 // Where a label's text is drawn: how many dark pixels ("ink") its box holds, the first and last
 // columns with ink, from the box's left edge, and how many columns reach below the baseline (the
@@ -68,20 +68,8 @@ class OptionsTest : public testing::Test {
     const auto geometry = program->waitForActiveOptions(std::chrono::seconds(3));
     ASSERT_TRUE(geometry);
     client = *geometry;
+    clicks = std::make_unique<OptionsClicks>(program->input, client);
   }
-
-  // Points of the options window, from its client area's top-left corner. A person's clicks on
-  // two controls are never a millisecond apart; synthetic ones that close were seen to lose the
-  // second click now and then on a loaded machine, so each click is followed by a short pause.
-  void clickAt(int x, int y) {
-    program->input.click(client.x + x, client.y + y);
-    std::this_thread::sleep_for(kBetweenClicks);
-  }
-  // The slider's channel near its right end and its left end (the slider sits inside its frame's
-  // border, its channel above the tick marks), and the middle of the button.
-  void clickChannelRight() { clickAt(10 + 85, 26 + 12); }
-  void clickChannelLeft() { clickAt(10 + 3, 26 + 12); }
-  void clickApply() { clickAt(8 + 52, 80 + 12); }
 
   testing::AssertionResult blinksEvery(int milliseconds) {
     return e2e::blinksEvery(milliseconds, *program, kWatch);
@@ -90,6 +78,7 @@ class OptionsTest : public testing::Test {
   XServerSession session;
   std::unique_ptr<RunningProgram> program;
   Rect client;
+  std::unique_ptr<OptionsClicks> clicks;
 };
 
 TEST_F(OptionsTest, IsManagedTitledFixedAndInTheTaskBarAndTheStripIsNot) {
@@ -139,22 +128,11 @@ TEST_F(OptionsTest, ShowsItsTitleAndSpeedNameInAFontAlignedAsDesigned) {
 }
 
 TEST_F(OptionsTest, ApplySetsTheBlinkSpeedAndOnlyApplyDoes) {
-  EXPECT_TRUE(blinksEvery(500));
-
-  clickChannelRight();  // "Very Fast", not yet applied
-  EXPECT_TRUE(blinksEvery(500)) << "moving the slider alone changed the speed";
-
-  clickApply();
-  EXPECT_TRUE(blinksEvery(100));
-
-  clickChannelLeft();
-  clickApply();
-  EXPECT_TRUE(blinksEvery(500));
+  expectOnlyApplySetsTheSpeed(*program, *clicks, kWatch);
 }
 
 TEST_F(OptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {
-  clickChannelRight();
-  clickApply();
+  ASSERT_TRUE(applyTheFastestSpeed(*program, std::chrono::seconds(3)));
   program->actions.requestClose(program->options);
   ASSERT_TRUE(program->observer.waitUntilGone(program->options, std::chrono::seconds(3)) ||
               !program->observer.isViewable(program->options));

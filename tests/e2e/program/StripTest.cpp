@@ -19,8 +19,6 @@ namespace {
 
 constexpr auto kSettle = std::chrono::seconds(5);
 constexpr struct { int x, y; } kBulb1Body{16, 20};
-// A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
-// bulb 1's body.
 
 class StripTest : public testing::Test {
  protected:
@@ -68,20 +66,10 @@ TEST_F(StripTest, ShapeIsExactlyTheDrawnPixelsAndInputNoMore) {
 }
 
 TEST_F(StripTest, ScreenShowsThePicturesPixelsAndTheDesktopElsewhere) {
-  const ScreenImage screen = ScreenImage::capture(program->x, {0, 0, 1000, 50});
-  const Frame shown = program->frames.classify(screen, session->desktopColour());
-  ASSERT_TRUE(shown == Frame::Unlit || shown == Frame::A || shown == Frame::B) << nameOf(shown);
-  int wrong = 0;
-  for (int y = 0; y < 50; ++y) {
-    for (int x = 0; x < 1000; ++x) {
-      const Rgb expected = program->frames.outline().contains(x, y)
-                               ? program->frames.colour(shown, x, y)
-                               : session->desktopColour();
-      if (!(screen.pixel(x, y) == expected)) ++wrong;
-    }
-  }
-  EXPECT_EQ(wrong, 0) << "pixels that are neither the picture nor the desktop (" << nameOf(shown)
-                      << " shown)";
+  const PictureComparison seen = program->frames.compare(
+      ScreenImage::capture(program->x, {0, 0, 1000, 50}), session->desktopColour());
+  EXPECT_TRUE(seen.exact()) << "pixels that are neither the picture nor the desktop: "
+                            << seen.describe();
 }
 
 TEST_F(StripTest, ClicksPassThroughTheCutOutButNotThroughABulbAndNeverFocusTheStrip) {

@@ -15,8 +15,8 @@ enum class ServerAccess { Open, CookieRequired };
 
 class BareXServer {
  public:
-  // Starts Xvfb on a display that Xvfb itself finds free (so no two tests race for one) and
-  // returns once it takes connections. With CookieRequired the server is given a fresh
+  // Starts Xvfb on a display that it finds free itself (see startXvfb) and returns once it takes
+  // connections. With CookieRequired the server is given a fresh
   // MIT-MAGIC-COOKIE-1 and refuses every client that does not show it. Throws
   // std::runtime_error when the server does not come up within a few seconds.
   explicit BareXServer(ServerAccess access = ServerAccess::Open);

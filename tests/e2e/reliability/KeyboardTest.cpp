@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "OptionsWindowInput.h"
+#include "OptionsClicks.h"
 #include "RunningProgram.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -25,11 +25,8 @@ class KeyboardTest : public testing::Test {
     program = std::make_unique<RunningProgram>(session);
     ASSERT_NE(program->options, None);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
-    const auto client = program->waitForActiveOptions(std::chrono::seconds(3));
-    ASSERT_TRUE(client);
-    OptionsWindowInput options(program->input, *client);
-    options.click(ClickTarget::SliderRightEnd);
-    options.click(ClickTarget::Apply);  // blinks, repaints and placements every 100 ms
+    // Blinks, repaints and placements every 100 ms.
+    ASSERT_TRUE(applyTheFastestSpeed(*program, std::chrono::seconds(3)));
   }
 
   XServerSession session;

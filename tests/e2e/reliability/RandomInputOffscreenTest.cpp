@@ -13,9 +13,9 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
+#include <array>
 
-#include "OptionsBelief.h"
-#include "RandomInputSequence.h"
+#include "OptionsInput.h"
 #include "options/frmOptions.h"
 #include "platform/DefaultInstance.h"
 #include "strip/frmMain.h"
@@ -29,6 +29,11 @@ using e2e::InputKey;
 using e2e::InputKind;
 using e2e::InputStep;
 using e2e::OptionsBelief;
+
+// By InputKey, but for Character.
+constexpr std::array<Qt::Key, 10> kQtKeys{
+    Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
+    Qt::Key_Down, Qt::Key_Home,    Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown};
 
 constexpr int kSteps = 6000;
 
@@ -85,7 +90,7 @@ class RandomInputOffscreenTest : public testing::Test {
         if (step.key == InputKey::Character) {
           QTest::keyClick(handle, step.character);
         } else {
-          QTest::keyClick(handle, qtKey(step.key),
+          QTest::keyClick(handle, kQtKeys[static_cast<std::size_t>(step.key)],
                           step.key == InputKey::Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         }
         break;
@@ -105,34 +110,6 @@ class RandomInputOffscreenTest : public testing::Test {
         break;
     }
     QApplication::processEvents();  // and whatever else is due, real timer ticks included
-  }
-
-  static Qt::Key qtKey(InputKey key) {
-    switch (key) {
-      case InputKey::Tab:
-        return Qt::Key_Tab;
-      case InputKey::Backtab:
-        return Qt::Key_Backtab;
-      case InputKey::Left:
-        return Qt::Key_Left;
-      case InputKey::Right:
-        return Qt::Key_Right;
-      case InputKey::Up:
-        return Qt::Key_Up;
-      case InputKey::Down:
-        return Qt::Key_Down;
-      case InputKey::Home:
-        return Qt::Key_Home;
-      case InputKey::End:
-        return Qt::Key_End;
-      case InputKey::PageUp:
-        return Qt::Key_PageUp;
-      case InputKey::PageDown:
-        return Qt::Key_PageDown;
-      case InputKey::Character:
-        break;
-    }
-    return Qt::Key_unknown;
   }
 
   frmMain& strip = defaultInstance<frmMain>();
@@ -185,8 +162,7 @@ TEST_F(RandomInputOffscreenTest, ClickTargetsLieOnTheControlsTheyName) {
     const e2e::ClientPoint p = e2e::pointOf(point.target);
     const QPoint inSlider = slider->mapFrom(window, QPoint(p.x, p.y));
     const InputStep click{.kind = InputKind::Click, .target = point.target};
-    for (int position = OptionsBelief::kFirstPosition; position <= OptionsBelief::kLastPosition;
-         ++position) {
+    for (int position = e2e::kFirstPosition; position <= e2e::kLastPosition; ++position) {
       SCOPED_TRACE(click.describe() + " at position " + std::to_string(position));
       const QStyle::SubControl part = sliderPartAt(inSlider, position);
       if (point.thumbAt == 0) {
@@ -201,10 +177,10 @@ TEST_F(RandomInputOffscreenTest, ClickTargetsLieOnTheControlsTheyName) {
 }
 
 TEST_F(RandomInputOffscreenTest, SeededSequenceKeepsTheBlinkCycleInvariantsAfterEveryStep) {
-  const std::uint32_t seed = e2e::RandomInputSequence::seedFromEnvironment();
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (repeat with " +
-               e2e::RandomInputSequence::kSeedVariable + "=" + std::to_string(seed) + ")");
-  const std::vector<InputStep> steps = e2e::RandomInputSequence::make(seed, kSteps);
+  const std::uint32_t seed = e2e::inputSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (repeat with " + e2e::kSeedVariable + "=" +
+               std::to_string(seed) + ")");
+  const std::vector<InputStep> steps = e2e::randomInput(seed, kSteps);
   const char* names[] = {"", "Very Slow", "Slow", "Medium", "Fast", "Very Fast"};
   OptionsBelief belief;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -231,19 +207,19 @@ TEST_F(RandomInputOffscreenTest, SeededSequenceKeepsTheBlinkCycleInvariantsAfter
     }
     if (step.isApplyClick()) {
       ASSERT_TRUE(timer1) << at << ": \"Apply\" leaves Timer1 on";
-      ASSERT_EQ(interval, OptionsBelief::intervalOf(position)) << at;
+      ASSERT_EQ(interval, e2e::intervalOf(position)) << at;
     }
     ASSERT_EQ(label2->text().toStdString(), names[position]) << at;
 
     // The run on a real X server trusts this belief.
-    ASSERT_EQ(position, belief.position()) << at << ": the slider is not where we believe";
-    ASSERT_EQ(interval, belief.appliedInterval()) << at;
+    ASSERT_EQ(position, belief.position) << at << ": the slider is not where we believe";
+    ASSERT_EQ(interval, belief.appliedInterval) << at;
     const std::optional<FocusStop> focus = focusStop();
     ASSERT_TRUE(focus.has_value()) << at << ": the focus left the four focus stops";
-    ASSERT_EQ(nameOf(*focus), nameOf(belief.focus()))
+    ASSERT_STREQ(nameOf(*focus), nameOf(belief.focus))
         << at << ": the focus is not where we believe";
   }
-  EXPECT_GT(belief.applyClicks(), 0);
+  EXPECT_GT(belief.applyClicks, 0);
 }
 
 }  // namespace

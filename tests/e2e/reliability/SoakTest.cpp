@@ -8,7 +8,7 @@
 
 #include "BlinkReport.h"
 #include "ClientResources.h"
-#include "OptionsWindowInput.h"
+#include "OptionsClicks.h"
 #include "ProcessStats.h"
 #include "RunningProgram.h"
 #include "Wait.h"
@@ -90,13 +90,7 @@ TEST(SoakTest, AtTheFastestSpeedMemoryAndXResourcesStayFlat) {
   }
   ASSERT_NE(program->options, None);
   ASSERT_TRUE(program->waitForPlacement(kSettle));
-  const auto client = program->waitForActiveOptions(std::chrono::seconds(3));
-  ASSERT_TRUE(client);
-  OptionsWindowInput options(program->input, *client);
-  options.click(ClickTarget::SliderRightEnd);
-  options.click(ClickTarget::Apply);
-  const BlinkReport first = BlinkReport::of(program->watchFrames(kWatch));
-  ASSERT_EQ(first.interval, 100) << first.frames;
+  ASSERT_TRUE(applyTheFastestSpeed(*program, std::chrono::seconds(3)));
   std::this_thread::sleep_for(kWarmUp);
 
   const auto started = Clock::now();

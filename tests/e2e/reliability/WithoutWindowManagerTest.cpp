@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "BlinkReport.h"
-#include "OptionsWindowInput.h"
+#include "OptionsClicks.h"
 #include "RunningProgram.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -95,9 +95,9 @@ TEST_F(WithoutWindowManagerTest, OptionsWindowStillSetsTheSpeed) {
   ASSERT_TRUE(client);
   EXPECT_EQ(client->width, 121);
   EXPECT_EQ(client->height, 113);
-  OptionsWindowInput options(program->input, *client);
-  options.click(ClickTarget::SliderRightEnd);
-  options.click(ClickTarget::Apply);
+  OptionsClicks clicks(program->input, *client);
+  clicks.sliderRight();
+  clicks.apply();
   ASSERT_TRUE(program->waitForNextFrame(kNextRepaint)) << "the frame of the old speed never ended";
   const BlinkReport blink = BlinkReport::of(program->watchFrames(std::chrono::milliseconds(1500)));
   EXPECT_TRUE(blink.alternates) << blink.frames;

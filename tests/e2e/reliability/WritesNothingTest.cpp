@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "OptionsWindowInput.h"
+#include "OptionsClicks.h"
 #include "ProgramEnvironment.h"
 #include "SessionBusProcesses.h"
 #include "StraceLog.h"
@@ -199,9 +199,9 @@ TEST_P(WritesNothingTest, UnderStraceAWholeRunWritesNoFileAndLeavesNoProcess) {
                         std::chrono::seconds(5)));
   const auto client = observer.rootGeometry(*options);
   ASSERT_TRUE(client);
-  OptionsWindowInput optionsInput(input, *client);
-  optionsInput.click(ClickTarget::SliderRightEnd);
-  optionsInput.click(ClickTarget::Apply);
+  OptionsClicks clicks(input, *client);
+  clicks.sliderRight();
+  clicks.apply();
   std::this_thread::sleep_for(kRunning);
 
   actions.requestClose(*options);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BlinkReport.h"
+#include "OptionsClicks.h"
 #include "TestWindow.h"
 #include "Wait.h"
 #include "WineProgram.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr auto kSettle = std::chrono::seconds(10);
 constexpr auto kWatch = std::chrono::milliseconds(3000);
-// A cut-out point inside the window's rectangle (row 30 is white in every picture) and a point on
-// bulb 1's body.
 
 testing::AssertionResult blinksEvery(int milliseconds, WineProgram& program) {
   return e2e::blinksEvery(milliseconds, program, kWatch);
@@ -105,25 +104,13 @@ class WindowsOptionsTest : public testing::Test {
     const auto geometry = program->waitForActiveOptions(std::chrono::seconds(5));
     ASSERT_TRUE(geometry);
     client = *geometry;
+    clicks = std::make_unique<OptionsClicks>(program->input, client);
   }
-
-  // Points of the options window's client area; each click is followed by a short pause, as a
-  // person's clicks are.
-  void clickAt(int x, int y) {
-    program->input.click(client.x + x, client.y + y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-  // The trackbar sits inside its picture box's 2-pixel sunken border at (8, 24). Its channel, a
-  // few pixels high above the ticks, begins some pixels in from the trackbar's ends, and only a
-  // click inside it pages: points near its right end and near its left end, then the middle of the
-  // "Apply" button at (8, 80), 105 x 25.
-  void clickChannelRight() { clickAt(10 + 85, 26 + 12); }
-  void clickChannelLeft() { clickAt(10 + 20, 26 + 12); }
-  void clickApply() { clickAt(8 + 52, 80 + 12); }
 
   XServerSession session;
   std::unique_ptr<WineProgram> program;
   Rect client;
+  std::unique_ptr<OptionsClicks> clicks;
 };
 
 TEST_F(WindowsOptionsTest, IsTitledOptionsWithAFixedClientAreaAndNoMinimizeOrMaximize) {
@@ -143,17 +130,7 @@ TEST_F(WindowsOptionsTest, IsTitledOptionsWithAFixedClientAreaAndNoMinimizeOrMax
 }
 
 TEST_F(WindowsOptionsTest, ApplyAfterAClickAtTheSliderRightEndBlinksEvery100Milliseconds) {
-  EXPECT_TRUE(blinksEvery(500, *program));
-
-  clickChannelRight();  // "Very Fast", not yet applied
-  EXPECT_TRUE(blinksEvery(500, *program)) << "moving the slider alone changed the speed";
-
-  clickApply();
-  EXPECT_TRUE(blinksEvery(100, *program));
-
-  clickChannelLeft();
-  clickApply();
-  EXPECT_TRUE(blinksEvery(500, *program));
+  expectOnlyApplySetsTheSpeed(*program, *clicks, kWatch);
 }
 
 // The keyboard alone: "Apply" has the focus first, Tab goes on to the slider (its picture box is
@@ -192,8 +169,7 @@ TEST_F(WindowsOptionsTest, EnterTheKeypadsEnterAndSpacePressTheFocusedApplyAndNo
 }
 
 TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {
-  clickChannelRight();
-  clickApply();
+  ASSERT_TRUE(applyTheFastestSpeed(*program, std::chrono::seconds(5)));
   program->actions.requestClose(program->options);
   ASSERT_TRUE(program->observer.waitUntilGone(program->options, std::chrono::seconds(5)));
   EXPECT_TRUE(program->process.isRunning());
