@@ -96,20 +96,18 @@ TEST_P(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere)
   for (int capture = 0; capture < kCaptures; ++capture) {
     SCOPED_TRACE("capture " + std::to_string(capture));
     const ScreenImage screen = ScreenImage::capture(program->x, kLooked);
-    const Frame shown = program->frames.classify(screen, session.desktopColour());
-    ASSERT_TRUE(shown == Frame::Unlit || shown == Frame::A || shown == Frame::B) << nameOf(shown);
-    seen.insert(shown);
-    int wrong = 0;
+    const PictureComparison shown = program->frames.compare(screen, session.desktopColour());
+    seen.insert(shown.shown);
+    EXPECT_TRUE(shown.exact()) << "pixels that are neither the picture nor what lies beneath: "
+                               << shown.describe();
+    // Around the strip, where a shadow would fall, only what lies beneath.
+    int shaded = 0;
     for (int y = 0; y < kLooked.height; ++y) {
       for (int x = 0; x < kLooked.width; ++x) {
-        const Rgb expected = program->frames.outline().contains(x, y)
-                                 ? program->frames.colour(shown, x, y)
-                                 : session.desktopColour();
-        if (!(screen.pixel(x, y) == expected)) ++wrong;
+        if ((x >= 1000 || y >= 50) && !(screen.pixel(x, y) == session.desktopColour())) ++shaded;
       }
     }
-    EXPECT_EQ(wrong, 0) << "pixels that are neither the picture nor what lies beneath ("
-                        << nameOf(shown) << " shown)";
+    EXPECT_EQ(shaded, 0) << "pixels around the strip that are not what lies beneath";
     std::this_thread::sleep_for(kBetweenCaptures);
   }
   EXPECT_TRUE(seen.contains(Frame::A) && seen.contains(Frame::B))
