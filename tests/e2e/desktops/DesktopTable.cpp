@@ -36,6 +36,19 @@ std::string i3Config() {
          "focus_follows_mouse no\n";
 }
 
+// herbstluftwm's autostart: two tags, every window floating where it asks to be, and desktop
+// windows left unmanaged, as its default autostart leaves them.
+std::string herbstluftwmConfig() {
+  return "#!/bin/sh\n"
+         "herbstclient rename default 1\n"
+         "herbstclient add 2\n"
+         "herbstclient unrule -F\n"
+         "herbstclient rule floating=on\n"
+         "herbstclient rule focus=on\n"
+         "herbstclient rule windowtype~'_NET_WM_WINDOW_TYPE_(NOTIFICATION|DOCK|DESKTOP)' "
+         "manage=off\n";
+}
+
 }  // namespace
 
 const char* nameOf(Promise promise) {
@@ -52,6 +65,14 @@ const char* nameOf(Promise promise) {
       return "a click through the gap in the corner";
     case Promise::ClicksThroughGaps:
       return "clicks through the gaps";
+    case Promise::OverThePanel:
+      return "over the top panel";
+    case Promise::ClickToThePanel:
+      return "a click through a gap to the top panel";
+    case Promise::BulbClickKept:
+      return "a click on a bulb kept";
+    case Promise::OnEveryWorkspace:
+      return "on every workspace";
     case Promise::NeverActiveOrFocused:
       return "never active or focused";
     case Promise::AboveTopMost:
@@ -67,64 +88,109 @@ bool Desktop::promises(Promise promise) const {
 
 const std::vector<Desktop>& desktops() {
   static const std::vector<Desktop> table{
-      {.name = "openbox"},
+      {.name = "openbox", .managerName = "Openbox"},
       {.name = "openbox_picom",
-       .compositor = {"picom", "--backend", "xrender", "--config", "/dev/null"},
+       .managerName = "Openbox",
+       .session = {{"picom", "--backend", "xrender", "--config", "/dev/null"}},
        .composited = true},
       {.name = "xfwm4_compositor",
+       .managerName = "Xfwm4",
        .manager = {"xfwm4", "--compositor=on"},
        .sessionBus = true,
        .composited = true},
-      {.name = "xfwm4_no_compositor", .manager = {"xfwm4", "--compositor=off"}, .sessionBus = true},
+      {.name = "xfwm4_no_compositor",
+       .managerName = "Xfwm4",
+       .manager = {"xfwm4", "--compositor=off"},
+       .sessionBus = true},
       {.name = "mutter",
+       .managerName = "Mutter",
        .manager = {"mutter", "--x11", "--replace"},
        .sessionBus = true,
        .composited = true},
       {.name = "kwin",
+       .managerName = "KWin",
        .manager = {"kwin_x11", "--replace"},
        .sessionBus = true,
        .composited = true,
-       .leftOut = {{Promise::ClickInTheCorner,
-                    "kwin's screen edge keeps a 36 x 36 window in the top-left corner for its hot "
-                    "corner, above every client: clicks there never reach a client"}}},
+       .leftOut =
+           {{Promise::ClickInTheCorner,
+             "kwin's screen edge takes the clicks in its hot corner, at the screen's top-left: "
+             "a click at (16, 30) never reaches the client beneath, though "
+             "the server finds that client under the pointer"}}},
       {.name = "metacity",
+       .managerName = "Metacity",
        .manager = {"metacity", "--replace"},
+       .sessionBus = true,
+       .composited = true,
+       .leftOut = {{Promise::AboveTopMost,
+                    "metacity keeps every window it manages below the override-redirect strip: "
+                    "a window mapped, raised or activated stays under it, and once the held "
+                    "strip is lowered metacity stacks its windows under it again (seen: the strip "
+                    "12th and the cover 11th of the root's 14 children); no cover ever gets over "
+                    "the strip, so its return cannot be timed"}}},
+      {.name = "marco",
+       .managerName = "Metacity (Marco)",
+       .manager = {"marco", "--composite", "--replace", "--sm-disable"},
        .sessionBus = true,
        .composited = true},
       {.name = "mutter_xwayland",
+       .managerName = "Mutter",
        .manager = {"mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024"},
        .sessionBus = true,
        .xwayland = true,
        .leftOut = {{Promise::ScreenPixels,
                     "a rootless XWayland keeps no picture of the screen: the Wayland compositor "
                     "composes it, out of reach of XGetImage"}}},
-      {.name = "fluxbox",
-       .manager = {"fluxbox"},
-       .leftOut = {{Promise::AboveTopMost,
-                    "fluxbox ignores every raise request from a client that lacks the focus"},
-                   {Promise::ShownOnlyInPlace,
-                    "fluxbox maps a new window where its placement finds room (seen at (0, 200) "
-                    "under the window beneath), whatever position the window asks for; the "
-                    "strip puts itself back at once"}}},
+      {.name = "fluxbox", .managerName = "Fluxbox", .manager = {"fluxbox"}},
       {.name = "awesome",
+       .managerName = "awesome",
        .manager = {"awesome", "--config", "{config}"},
-       .config = awesomeConfig,
-       .leftOut = {{Promise::AboveTopMost,
-                    "awesome honours neither a client's raise request nor _NET_RESTACK_WINDOW: "
-                    "only its own rules restack windows"},
-                   {Promise::ShownOnlyInPlace,
-                    "awesome's default rules place every new client where it overlaps no other "
-                    "(awful.placement.no_overlap), whatever position it asks for; the strip puts "
-                    "itself back at once"}}},
+       .config = awesomeConfig},
       {.name = "i3",
+       .managerName = "i3",
        .manager = {"i3", "-c", "{config}"},
        .config = i3Config,
-       .leftOut = {{Promise::AboveTopMost,
-                    "i3 has no always-on-top layer: it neither keeps _NET_WM_STATE_ABOVE nor "
-                    "stacks by it"},
-                   {Promise::ShownOnlyInPlace,
-                    "i3 centres on the workspace every floating window that maps at (0, 0), "
-                    "which it takes for no position asked; the strip puts itself back at once"}}},
+       .secondWorkspace = {"i3-msg", "workspace", "2"},
+       .aboveLayer = false},
+      {.name = "jwm", .managerName = "JWM", .manager = {"jwm"}},
+      {.name = "icewm", .managerName = "IceWM", .manager = {"icewm"}},
+      {.name = "herbstluftwm",
+       .managerName = "herbstluftwm",
+       .manager = {"herbstluftwm", "--autostart", "{config}"},
+       .config = herbstluftwmConfig,
+       .aboveLayer = false},
+      // Whole sessions, each with its default panel at the top of the screen.
+      {.name = "xfce_session",
+       .managerName = "Xfwm4",
+       .manager = {"xfwm4", "--compositor=on"},
+       .sessionBus = true,
+       .session = {{"xfce4-panel", "--disable-wm-check"}},
+       .composited = true,
+       .topPanel = "xfce4-panel"},
+      {.name = "mate_session",
+       .managerName = "Metacity (Marco)",
+       .manager = {"marco", "--composite", "--replace", "--sm-disable"},
+       .sessionBus = true,
+       .session = {{"mate-panel"}},
+       .composited = true,
+       .topPanel = "mate-panel"},
+      {.name = "gnome_shell_session",
+       .managerName = "GNOME Shell",
+       .manager = {"gnome-shell", "--x11", "--replace"},
+       .sessionBus = true,
+       .systemBus = true,
+       .composited = true,
+       .topPanel = "gnome-shell",
+       .overviewAtStart = true,
+       .screenWidth = 2560,
+       .leftOut = {{Promise::OverThePanel,
+                    "the shell's top bar takes the pointer over rows 0 to 31, bulbs included: "
+                    "the shell draws the strip over the bar (the pixels promise), but no X window "
+                    "of it is stacked under the strip"},
+                   {Promise::ClickInTheCorner,
+                    "the corner is the top bar's Activities button and hot corner"},
+                   {Promise::BulbClickKept,
+                    "a click on a bulb is the top bar's: it opens the overview"}}},
   };
   return table;
 }

@@ -1,6 +1,6 @@
-// The desktops the strip is tried on: a window manager's command line, a compositor's where the
-// desktop has one, and the promises of the strip that the manager's own policy refuses, each with
-// its reason.
+// The desktops the strip is tried on: a window manager's command line, the rest of the session
+// (a compositor, a panel) where the desktop has one, and the promises of the strip that the
+// manager's own policy refuses, each with its reason.
 #pragma once
 
 #include <string>
@@ -10,13 +10,18 @@ namespace lightstring::e2e {
 
 // What the strip promises a user on any desktop, checked from outside.
 enum class Promise {
-  PlaceAndShape,         // at (0, 0), 1000 x 50, shaped to the picture's 6236 pixels
+  PlaceAndShape,         // at the primary monitor's top-left, 1000 x 50, shaped to 6236 pixels
   ShownOnlyInPlace,      // from its first map on, never viewable anywhere else or unshaped
-  ScreenPixels,          // the picture's pixels there, what lies beneath everywhere else
-  OffTheTaskBar,         // skip-taskbar, or a window type a task bar leaves out
+  ScreenPixels,          // the picture's pixels there, what lies beneath everywhere else: no
+                         // shadow, no frame
+  OffTheTaskBar,         // skip-taskbar kept by the manager, or no managed window at all
   ClicksThroughGaps,     // between bulbs, below the drawing, right of the drawing
   ClickInTheCorner,      // below the first bulb, in the screen's top-left corner
-  NeverActiveOrFocused,  // also after a click on a bulb
+  OverThePanel,          // above a top panel's window, a bulb over it taking the pointer
+  ClickToThePanel,       // a cut-out over a top panel leaving the pointer to the panel
+  OnEveryWorkspace,      // still shown after a switch to another workspace
+  NeverActiveOrFocused,  // neither active nor focused
+  BulbClickKept,         // a click on a bulb reaches nothing beneath and leaves it unfocused
   AboveTopMost,          // back above another always-on-top window within 100 ms
 };
 const char* nameOf(Promise promise);
@@ -28,18 +33,38 @@ struct LeftOut {
 
 struct Desktop {
   const char* name;  // letters, digits and underscores: it names the ctest entry
+  // How the manager names itself: the start of _NET_WM_NAME on its _NET_SUPPORTING_WM_CHECK
+  // window. A row whose manager does not say so, and manage a probe window, never starts the
+  // program.
+  const char* managerName;
   // The window manager's command line; "{config}" stands for the configuration file written
   // from `config`. Empty: the harness's own openbox.
   std::vector<std::string> manager = {};
   // The configuration file's text; a function, as some are made from the system's own default.
   std::string (*config)() = nullptr;
-  bool sessionBus = false;  // run in a private session bus of dbus-run-session
+  bool sessionBus = false;  // the row's processes share a private session bus
+  // A private system bus too, with a configuration of the suite's own and no services.
+  bool systemBus = false;
   // The manager is a Wayland compositor, and the strip runs on the XWayland it starts.
   bool xwayland = false;
-  // A compositing manager started after the window manager; empty for none.
-  std::vector<std::string> compositor = {};
+  // Programs of the session started once the manager is up: a compositor, a panel.
+  std::vector<std::vector<std::string>> session = {};
   // Whether the screen is composited once the desktop is up (by the manager or the compositor).
   bool composited = false;
+  // WM_CLASS (either part) or title of a panel's window the session puts at the top of the screen;
+  // none: no panel.
+  const char* topPanel = nullptr;
+  // The manager's own command that shows workspace 2; empty: _NET_CURRENT_DESKTOP asked of the
+  // root, as a pager does.
+  std::vector<std::string> secondWorkspace = {};
+  // The manager keeps _NET_WM_STATE_ABOVE windows in a layer of their own; without one, the
+  // cover over the strip is a plain window.
+  bool aboveLayer = true;
+  // The shell opens its overview at its start, and Escape closes it.
+  bool overviewAtStart = false;
+  // The screen's width: a panel's clock, which changes under the strip, is kept out of the
+  // strip's rectangle.
+  int screenWidth = 1280;
   std::vector<LeftOut> leftOut = {};
 
   bool promises(Promise promise) const;

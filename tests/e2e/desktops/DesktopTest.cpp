@@ -1,8 +1,12 @@
 // The strip on each desktop of the table, one manager start per desktop: every promise a user
 // relies on, checked from outside, except those the manager's own policy refuses (the table says
 // which, and why).
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -12,7 +16,6 @@
 #include "DesktopTable.h"
 #include "RunningProgram.h"
 #include "ShapePrinters.h"
-#include "StackingWatch.h"
 #include "StartWatch.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -38,6 +41,12 @@ constexpr auto kClickTimeout = 3s;
 constexpr double kBackAboveMilliseconds = 100;
 constexpr auto kCoverTimeout = 1s;  // for the manager to put the cover over the strip at all
 constexpr int kClearAround = 2;     // a gap point's neighbours are clear this far each way
+constexpr auto kPanelTimeout = 20s;
+constexpr int kLowestPanel = 25;   // the least height of the sessions' top panels (MATE's)
+constexpr int kTallestPanel = 32;  // the greatest (GNOME Shell's top bar)
+constexpr auto kWorkspaceTimeout = 5s;
+constexpr auto kSettleTimeout = 20s;
+constexpr int kSettledCaptures = 10;  // alike in a row, a tenth of a second apart: settled
 
 struct Point {
   int x;
@@ -53,6 +62,8 @@ constexpr Point kBulb{47, 20};
 constexpr Point kBelowTheCornerBulb{16, 30};
 constexpr Rect kBeneath = Rect::ofSize(0, 0, 1100, 200);
 constexpr Point kOptionsAside{600, 500};
+// Right of the drawing, in every top panel's rows.
+constexpr Point kOnThePanel{900, 5};
 
 bool clearAround(const PixelMask& outline, int x, int y) {
   for (int dy = -kClearAround; dy <= kClearAround; ++dy) {
@@ -63,9 +74,11 @@ bool clearAround(const PixelMask& outline, int x, int y) {
   return true;
 }
 
-// A point between two bulbs: clear all round, with the drawing on both sides in its row.
-Point gapBetweenBulbs(const PixelMask& outline) {
-  for (int y = kDrawnRows / 2; y < kDrawnRows - kClearAround; ++y) {
+// A point between two bulbs, above row `below`: clear all round, with the drawing on both sides
+// in its row.
+Point gapBetweenBulbs(const PixelMask& outline, int below = kDrawnRows) {
+  for (int y = std::min(kDrawnRows, below) / 2; y < std::min(kDrawnRows, below) - kClearAround;
+       ++y) {
     for (int x = 100; x < kDrawnColumns - 100; ++x) {
       if (!clearAround(outline, x, y)) continue;
       bool left = false, right = false;
@@ -95,6 +108,23 @@ Rect extentsOf(const PixelMask& mask) {
   return right > left ? Rect{left, top, right, bottom} : Rect{};
 }
 
+// The deepest window that holds the pointer, as the server finds it for the next press: through
+// every window's input shape.
+Window windowUnderThePointer(const XConnection& x) {
+  Window window = x.root();
+  for (;;) {
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(x.display(), window, &root, &child, &rootX, &rootY, &windowX, &windowY,
+                       &mask) ||
+        child == None) {
+      return window;
+    }
+    window = child;
+  }
+}
+
 class DesktopTest : public testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
@@ -111,7 +141,7 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
                                                               .colour = session().desktopColour(),
                                                               .title = "beneath",
                                                               .windowType = "DESKTOP"});
-    stacking_ = std::make_unique<StackingWatch>(session().displayName());
+    waitForTheDesktop();
     start_ = std::make_unique<StartWatch>(session().displayName(), "lightstring", kStripPlace,
                                           extentsOf(LightStringFrames().outline()));
     program_ = std::make_unique<RunningProgram>(session());
@@ -120,7 +150,6 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   void TearDown() override {
     program_.reset();
     start_.reset();
-    stacking_.reset();
     beneath_.reset();
     desktop_.reset();
     std::cout << GetParam().name << ": "
@@ -129,6 +158,14 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   }
 
   XServerSession& session() { return desktop_->server(); }
+  // The strip's rectangle on the screen once it has shown the same for a moment, and `ready`
+  // holds of it; nothing when it does not in time.
+  std::optional<ScreenImage> settledCapture(XConnection& connection,
+                                            const std::function<bool(const ScreenImage&)>& ready);
+  // Before the program starts: the window beneath on the screen, and the panel where there is one
+  // (the shell's overview closed).
+  void waitForTheDesktop();
+  std::optional<ScreenImage> whatLiesBeneath();
   // Wherever the manager placed it, the options window is moved out from under the strip, as a
   // user would move it, so that what lies beneath the strip is the test's window alone.
   void moveTheOptionsWindowAside();
@@ -139,24 +176,96 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   void checkShownOnlyInPlace();
   void checkScreenPixels();
   void checkOffTheTaskBar();
+  void checkOverThePanel();
+  void checkClickToThePanel();
+  Window windowUnderThePointerAt(Point point);
+  std::string stackingOf(Window cover);
+  std::string describe(Window window);
+  void checkOnAnotherWorkspace();
+  void saveScreenshot(XConnection& x, const char* suffix = "");
   void checkNeverActiveOrFocused(const char* when);
   void checkClickReachesBeneath(Point point);
   void checkBulbClickStaysWithTheStrip();
   void checkAboveTopMost();
-  void checkBackAbove(const char* how, TestWindow& cover,
-                      std::chrono::steady_clock::time_point since);
+  void checkBackAbove(const char* how, const std::function<void()>& coverIt, TestWindow*& cover);
 
  private:
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<DesktopSession> desktop_;
   std::unique_ptr<TestWindow> beneath_;
-  std::unique_ptr<StackingWatch> stacking_;
   std::unique_ptr<StartWatch> start_;
   std::unique_ptr<RunningProgram> program_;
-
- protected:
-  StackingWatch& stacking() { return *stacking_; }
 };
+
+std::optional<ScreenImage> DesktopTest::settledCapture(
+    XConnection& connection, const std::function<bool(const ScreenImage&)>& ready) {
+  std::optional<ScreenImage> last;
+  int alike = 0;
+  waitUntil(
+      [&] {
+        ScreenImage now = ScreenImage::capture(connection, kStripPlace);
+        const bool isReady = ready(now);
+        bool same = isReady && last;
+        for (int y = 0; same && y < kStripPlace.height(); ++y) {
+          for (int x = 0; same && x < kStripPlace.width(); ++x) {
+            same = now.pixel(x, y) == last->pixel(x, y);
+          }
+        }
+        alike = same ? alike + 1 : 0;
+        last = std::move(now);
+        return alike + 1 >= kSettledCaptures;
+      },
+      kSettleTimeout, 100ms);
+  if (alike + 1 < kSettledCaptures) return std::nullopt;
+  return last;
+}
+
+void DesktopTest::waitForTheDesktop() {
+  if (!GetParam().promises(Promise::ScreenPixels)) return;
+  XConnection connection(session().displayName());
+  const Rgb desktop = session().desktopColour();
+  const bool settled = settledCapture(connection, [&](const ScreenImage& now) {
+                         // The window beneath shows below any panel, and the panel above it.
+                         const bool shown = now.pixel(kStripPlace.width() / 2,
+                                                      kStripPlace.height() - 1) == desktop &&
+                                            (GetParam().topPanel == nullptr ||
+                                             !(now.pixel(kOnThePanel.x, kOnThePanel.y) == desktop));
+                         if (!shown && GetParam().overviewAtStart) {
+                           InputDriver(connection).tapKey(XK_Escape);
+                         }
+                         return shown;
+                       }).has_value();
+  if (!settled) saveScreenshot(connection, "-beneath");
+  ASSERT_TRUE(settled) << "the desktop never settled on the screen";
+}
+
+// The program held still and its strip unmapped, as any client may unmap an unmanaged window: the
+// screen then shows what lies beneath the strip, a panel's task list with the options window's
+// button included. The strip is mapped again before the program goes on.
+std::optional<ScreenImage> DesktopTest::whatLiesBeneath() {
+  const WindowObserver& observer = program().observer;
+  const Window strip = program().strip;
+  program().process.sendSignal(SIGSTOP);
+  XUnmapWindow(program().x.display(), strip);
+  program().x.sync();
+  std::optional<ScreenImage> beneath;
+  const bool unmapped = waitUntil([&] { return !observer.isViewable(strip); }, kCoverTimeout);
+  if (unmapped) {
+    beneath = settledCapture(program().x, [&](const ScreenImage& now) {
+      const Frame shown = program().frames.classify(now, session().desktopColour());
+      return shown != Frame::Unlit && shown != Frame::A && shown != Frame::B;
+    });
+  }
+  if (!beneath) saveScreenshot(program().x, "-unmapped");
+  XMapWindow(program().x.display(), strip);
+  program().x.sync();
+  program().process.sendSignal(SIGCONT);
+  EXPECT_TRUE(unmapped) << "the strip could not be unmapped to look beneath it";
+  EXPECT_TRUE(beneath) << "what lies beneath the strip never settled on the screen";
+  EXPECT_TRUE(waitUntil([&] { return observer.isViewable(strip); }, kCoverTimeout))
+      << "the strip was not shown again";
+  return beneath;
+}
 
 void DesktopTest::moveTheOptionsWindowAside() {
   const Window options = program().options;
@@ -207,34 +316,185 @@ void DesktopTest::checkShownOnlyInPlace() {
 }
 
 void DesktopTest::checkScreenPixels() {
+  const std::optional<ScreenImage> underneath = whatLiesBeneath();
+  if (!underneath) return;
   const LightStringFrames& frames = program().frames;
   const Rgb desktop = session().desktopColour();
   std::string verdict;
   const auto capture = [&] {
     const PictureComparison shown =
-        frames.compare(ScreenImage::capture(program().x, kStripPlace), desktop);
+        frames.compare(ScreenImage::capture(program().x, kStripPlace), *underneath, desktop);
     verdict = shown.describe();
     return shown.exact();
   };
   // The first picture may take a moment to reach a composited screen; from then on every
   // capture must show it exactly.
-  ASSERT_TRUE(waitUntil(capture, kPictureTimeout)) << verdict;
+  const bool shown = waitUntil(capture, kPictureTimeout);
+  if (!shown) saveScreenshot(program().x, "-wrong");
+  ASSERT_TRUE(shown) << verdict;
   for (int check = 1; check < kPictureChecks; ++check) {
     std::this_thread::sleep_for(kBetweenPictureChecks);
     EXPECT_TRUE(capture()) << "capture " << check << ": " << verdict;
   }
 }
 
+// A task bar lists the windows a manager manages and leaves out those that say they skip it.
 void DesktopTest::checkOffTheTaskBar() {
   const WindowObserver& observer = program().observer;
-  const bool skipped = observer.hasNetWmState(program().strip, "_NET_WM_STATE_SKIP_TASKBAR");
-  const auto types = observer.atomNames(program().strip, "_NET_WM_WINDOW_TYPE");
-  // Task bars list only normal windows and dialogs.
-  const bool leftOutByType = !types.empty() && types.front() != "_NET_WM_WINDOW_TYPE_NORMAL" &&
-                             types.front() != "_NET_WM_WINDOW_TYPE_DIALOG";
-  EXPECT_TRUE(skipped || leftOutByType)
-      << "no _NET_WM_STATE_SKIP_TASKBAR kept by the manager, window type "
-      << (types.empty() ? "none" : types.front());
+  const Window strip = program().strip;
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(program().x.display(), strip, &attributes));
+  const auto managed = observer.clientList();
+  const bool listed = std::find(managed.begin(), managed.end(), strip) != managed.end();
+  const bool unmanaged =
+      attributes.override_redirect && !listed && observer.topLevelOf(strip) == strip;
+  const bool skipped = observer.hasNetWmState(strip, "_NET_WM_STATE_SKIP_TASKBAR");
+  EXPECT_TRUE(unmanaged || skipped)
+      << "the strip is " << (attributes.override_redirect ? "override-redirect" : "managed")
+      << (listed ? ", in _NET_CLIENT_LIST" : "") << ", and its _NET_WM_STATE lacks SKIP_TASKBAR";
+}
+
+// Whether `window` or one of its ancestors carries the panel's WM_CLASS or title.
+bool isOfThePanel(const WindowObserver& observer, Window window, const std::string& panel) {
+  for (Window w = window; w != None; w = observer.parentOf(w)) {
+    const auto wmClass = observer.wmClass(w);
+    if (wmClass && (wmClass->first == panel || wmClass->second == panel)) return true;
+    if (observer.title(w) == panel) return true;
+    if (w == observer.topLevelOf(w)) break;
+  }
+  return false;
+}
+
+// A window and its ancestors up to the root, by id, class and title, for a failure's message.
+std::string DesktopTest::describe(Window window) {
+  const WindowObserver& observer = program().observer;
+  std::ostringstream out;
+  for (Window w = window; w != None && w != program().x.root(); w = observer.parentOf(w)) {
+    const auto wmClass = observer.wmClass(w);
+    out << (w == window ? "" : " in ") << "0x" << std::hex << w << std::dec << " ("
+        << (wmClass ? wmClass->second : "no class") << ", "
+        << observer.title(w).value_or("no title") << ")";
+  }
+  return out.str();
+}
+
+Window DesktopTest::windowUnderThePointerAt(Point point) {
+  program().input.moveTo(point.x, point.y);
+  program().x.sync();
+  return windowUnderThePointer(program().x);
+}
+
+// The panel's window at the top of the screen under the strip: the strip above it, and a bulb
+// over it taking the pointer.
+void DesktopTest::checkOverThePanel() {
+  const WindowObserver& observer = program().observer;
+  std::vector<Window> panels;
+  waitUntil(
+      [&] {
+        panels = observer.findClients({.wmClass = GetParam().topPanel, .accept = [&](Window w) {
+                                         const auto at = observer.rootGeometry(w);
+                                         return at && at->top == 0 &&
+                                                at->height() < kStripPlace.height();
+                                       }});
+        return !panels.empty();
+      },
+      kPanelTimeout);
+  ASSERT_FALSE(panels.empty()) << "no " << GetParam().topPanel << " window at the top";
+  const Window panel = panels.front();
+  std::cout << "top panel " << GetParam().topPanel << " at "
+            << observer.rootGeometry(panel).value_or(Rect{}) << "\n";
+  EXPECT_TRUE(observer.isAbove(program().strip, panel)) << "the strip is below the panel";
+  EXPECT_EQ(observer.topLevelOf(windowUnderThePointerAt(kBulb)),
+            observer.topLevelOf(program().strip))
+      << "a bulb over the panel at " << kBulb << " does not take the pointer";
+}
+
+// A point of the cut-out in the panel's rows leaves the pointer, and so the press, to the panel.
+void DesktopTest::checkClickToThePanel() {
+  const Point gap = gapBetweenBulbs(program().frames.outline(), kLowestPanel);
+  const Window under = windowUnderThePointerAt(gap);
+  EXPECT_TRUE(isOfThePanel(program().observer, under, GetParam().topPanel))
+      << "the cut-out over the panel at " << gap << " leaves the pointer to " << describe(under)
+      << ", not to " << GetParam().topPanel;
+}
+
+// Workspace 2, shown by the pager's request or the manager's own command: the manager proves the
+// switch by hiding the options window, which stays on workspace 1 (or, composited, by keeping it
+// there), and the strip is still shown.
+void DesktopTest::checkOnAnotherWorkspace() {
+  WindowObserver& observer = program().observer;
+  const Window root = program().x.root();
+  const auto current = [&] {
+    const auto words = observer.cardinals(root, "_NET_CURRENT_DESKTOP");
+    return words.empty() ? -1L : static_cast<long>(words.front());
+  };
+  const auto sendToRoot = [&](const char* message, long value) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = root;
+    event.xclient.message_type = program().x.atom(message);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = value;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(program().x.display(), root, False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    program().x.sync();
+  };
+  const auto show = [&](long workspace) {
+    if (workspace == 1 && !GetParam().secondWorkspace.empty()) {
+      const auto& line = GetParam().secondWorkspace;
+      ChildProcess command = ChildProcess::launch(line.front(), {line.begin() + 1, line.end()},
+                                                  desktop_->environment());
+      command.waitForExit(kWorkspaceTimeout);
+      return;
+    }
+    sendToRoot("_NET_CURRENT_DESKTOP", workspace);
+  };
+  // A manager kept to one workspace (the harness's openbox) is asked for two, as a pager asks.
+  const auto workspaces = observer.cardinals(root, "_NET_NUMBER_OF_DESKTOPS");
+  if (!workspaces.empty() && workspaces.front() < 2 && GetParam().secondWorkspace.empty()) {
+    sendToRoot("_NET_NUMBER_OF_DESKTOPS", 2);
+  }
+  show(1);
+  ASSERT_TRUE(waitUntil([&] { return current() == 1; }, kWorkspaceTimeout))
+      << "the manager stays on workspace " << current() + 1;
+  // A compositing manager (a Wayland compositor's too) may keep a window of another workspace
+  // mapped, and only not draw it.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return !observer.isViewable(program().options) ||
+               ((GetParam().composited || GetParam().xwayland) &&
+                observer.cardinals(program().options, "_NET_WM_DESKTOP") ==
+                    std::vector<unsigned long>{0});
+      },
+      kWorkspaceTimeout))
+      << "the options window is still shown on workspace 2";
+  EXPECT_TRUE(observer.isViewable(program().strip)) << "the strip is gone on workspace 2";
+  std::string seen;
+  EXPECT_TRUE(!GetParam().promises(Promise::ScreenPixels) ||
+              waitUntil(
+                  [&] {
+                    const Frame shown = program().frames.classify(
+                        ScreenImage::capture(program().x, kStripPlace), session().desktopColour());
+                    seen = nameOf(shown);
+                    return shown == Frame::Unlit || shown == Frame::A || shown == Frame::B;
+                  },
+                  kPictureTimeout))
+      << "on workspace 2 the screen shows " << seen;
+  EXPECT_EQ(observer.rootGeometry(program().strip).value_or(Rect{}), kStripPlace);
+  show(0);
+  EXPECT_TRUE(waitUntil([&] { return current() == 0; }, kWorkspaceTimeout));
+}
+
+// A capture of the whole screen, for a person to look at, when LIGHTSTRING_DESKTOP_SHOTS names a
+// folder.
+void DesktopTest::saveScreenshot(XConnection& x, const char* suffix) {
+  const char* folder = std::getenv("LIGHTSTRING_DESKTOP_SHOTS");
+  if (folder == nullptr) return;
+  const auto file =
+      std::filesystem::path(folder) / (std::string(GetParam().name) + suffix + ".ppm");
+  EXPECT_TRUE(ScreenImage::captureRoot(x).savePpm(file)) << file;
+  std::cout << "screenshot: " << file << "\n";
 }
 
 void DesktopTest::checkNeverActiveOrFocused(const char* when) {
@@ -257,7 +517,8 @@ void DesktopTest::checkClickReachesBeneath(Point point) {
                log.buttonPresses.back().rootY == point.y;
       },
       kClickTimeout))
-      << "did not reach the window beneath";
+      << "did not reach the window beneath; the pointer there is "
+      << describe(windowUnderThePointerAt(point)) << "'s";
 }
 
 void DesktopTest::checkBulbClickStaysWithTheStrip() {
@@ -278,44 +539,74 @@ void DesktopTest::checkBulbClickStaysWithTheStrip() {
   checkNeverActiveOrFocused("after a click on a bulb");
 }
 
-// Every stretch in which the cover was above the strip since `since` must have ended within
-// the limit; a manager that never puts the cover over the strip keeps the promise as well.
-void DesktopTest::checkBackAbove(const char* how, TestWindow& cover,
-                                 std::chrono::steady_clock::time_point since) {
+// Where the strip and `cover` stand among the root's children, bottom to top.
+std::string DesktopTest::stackingOf(Window cover) {
+  const WindowObserver& observer = program().observer;
+  const auto order = observer.stackingOrder();
+  const auto at = [&](Window w) {
+    return std::find(order.begin(), order.end(), observer.topLevelOf(w)) - order.begin();
+  };
+  std::ostringstream out;
+  out << "the strip " << at(program().strip) << " and the cover " << at(cover) << " of "
+      << order.size() << " from the bottom; above the strip:";
+  for (auto i = at(program().strip) + 1; i < static_cast<long>(order.size()); ++i) {
+    const Window w = order[static_cast<std::size_t>(i)];
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(program().x.display(), w, &attributes)) continue;
+    out << " " << describe(w) << (attributes.override_redirect ? " override-redirect" : "")
+        << (attributes.map_state == IsViewable ? " viewable" : " unmapped") << ";";
+  }
+  return out.str();
+}
+
+// The strip answers within milliseconds, so it is held still while the cover is mapped, raised or
+// activated: the cover must be seen above it first. A manager that keeps every window it manages
+// below the strip leaves it there; the strip is then lowered under the cover, as any client may
+// lower a window. Let go, the strip must be back above within the limit.
+void DesktopTest::checkBackAbove(const char* how, const std::function<void()>& coverIt,
+                                 TestWindow*& cover) {
   SCOPED_TRACE(how);
   const WindowObserver& observer = program().observer;
-  const auto coverSpans = [&] {
-    std::vector<StackingWatch::Span> spans;
-    for (const auto& span : stacking().spansAbove(observer.topLevelOf(cover.id()),
-                                                  observer.topLevelOf(program().strip))) {
-      if (span.end >= since) spans.push_back(span);
-    }
-    return spans;
-  };
-  // Give the manager time to raise the cover, then the strip time to come back.
-  waitUntil([&] { return !coverSpans().empty(); }, kCoverTimeout, 1ms);
-  waitUntil([&] { return observer.isAbove(program().strip, cover.id()); }, kCoverTimeout);
-  const auto spans = coverSpans();
-  if (spans.empty()) std::cout << how << ": the manager never put the cover over the strip\n";
-  for (const auto& span : spans) {
-    EXPECT_LE(span.milliseconds(), kBackAboveMilliseconds)
-        << "the cover stayed above the strip" << (span.lasting ? " (and still is)" : "");
+  program().process.sendSignal(SIGSTOP);
+  coverIt();
+  const auto covered = [&] { return observer.isAbove(cover->id(), program().strip); };
+  bool byTheManager = waitUntil(covered, kCoverTimeout);
+  if (!byTheManager) {
+    XLowerWindow(program().x.display(), observer.topLevelOf(program().strip));
+    program().x.sync();
   }
-  EXPECT_TRUE(observer.isAbove(program().strip, cover.id())) << "the strip is not above the cover";
+  const bool coveredAtAll = byTheManager || waitUntil(covered, kCoverTimeout);
+  const auto let = std::chrono::steady_clock::now();
+  program().process.sendSignal(SIGCONT);
+  ASSERT_TRUE(coveredAtAll) << "the cover never got above the strip: " << stackingOf(cover->id());
+  const bool back =
+      waitUntil([&] { return observer.isAbove(program().strip, cover->id()); }, kCoverTimeout, 1ms);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - let).count();
+  std::cout << how << ": covered by " << (byTheManager ? "the manager" : "a lowering")
+            << ", the strip back above in " << ms << " ms\n";
+  EXPECT_TRUE(back) << "the strip is not above the cover: " << stackingOf(cover->id());
+  EXPECT_LE(ms, kBackAboveMilliseconds) << "the strip came back above the cover too late";
 }
 
 void DesktopTest::checkAboveTopMost() {
-  auto since = std::chrono::steady_clock::now();
-  TestWindow cover(
-      session().displayName(),
-      {.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover", .aboveWhenMapped = true});
-  checkBackAbove("a new always-on-top window", cover, since);
-  since = std::chrono::steady_clock::now();
-  program().actions.raise(cover.id());
-  checkBackAbove("raised", cover, since);
-  since = std::chrono::steady_clock::now();
-  program().actions.activate(cover.id());
-  checkBackAbove("activated", cover, since);
+  std::unique_ptr<TestWindow> owned;
+  TestWindow* cover = nullptr;
+  checkBackAbove(
+      "a new always-on-top window",
+      [&] {
+        owned = std::make_unique<TestWindow>(
+            session().displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40),
+                                                       .title = "cover",
+                                                       .aboveWhenMapped = GetParam().aboveLayer});
+        cover = owned.get();
+      },
+      cover);
+  if (cover == nullptr) return;
+  checkBackAbove(
+      "raised", [&] { program().actions.raise(cover->id()); }, cover);
+  checkBackAbove(
+      "activated", [&] { program().actions.activate(cover->id()); }, cover);
   checkNeverActiveOrFocused("after another always-on-top window was activated");
 }
 
@@ -326,23 +617,35 @@ TEST_P(DesktopTest, StripKeepsItsPromises) {
   const std::pair<Promise, std::function<void()>> checks[] = {
       {Promise::PlaceAndShape, [&] { checkPlaceAndShape(); }},
       {Promise::ShownOnlyInPlace, [&] { checkShownOnlyInPlace(); }},
-      {Promise::ScreenPixels, [&] { checkScreenPixels(); }},
+      {Promise::ScreenPixels,
+       [&] {
+         checkScreenPixels();
+         saveScreenshot(program().x);
+       }},
       {Promise::OffTheTaskBar, [&] { checkOffTheTaskBar(); }},
       {Promise::NeverActiveOrFocused, [&] { checkNeverActiveOrFocused("once placed"); }},
       {Promise::ClicksThroughGaps,
        [&] {
+         // In a top panel's rows the cut-out is the panel's (checked as such).
          for (const Point point : {gapBetweenBulbs(outline), Point{kBulb.x, kDrawnRows + 2},
                                    Point{500, kStripPlace.height() - 1}, Point{900, 10},
                                    Point{kStripPlace.width() - 1, kStripPlace.height() - 1}}) {
-           checkClickReachesBeneath(point);
+           if (desktop.topPanel == nullptr || point.y >= kTallestPanel) {
+             checkClickReachesBeneath(point);
+           }
          }
        }},
       {Promise::ClickInTheCorner, [&] { checkClickReachesBeneath(kBelowTheCornerBulb); }},
-      {Promise::NeverActiveOrFocused, [&] { checkBulbClickStaysWithTheStrip(); }},
+      {Promise::OverThePanel, [&] { checkOverThePanel(); }},
+      {Promise::ClickToThePanel, [&] { checkClickToThePanel(); }},
+      {Promise::BulbClickKept, [&] { checkBulbClickStaysWithTheStrip(); }},
       {Promise::AboveTopMost, [&] { checkAboveTopMost(); }},
+      {Promise::OnEveryWorkspace, [&] { checkOnAnotherWorkspace(); }},
   };
   for (const auto& [promise, check] : checks) {
     if (!desktop.promises(promise)) continue;
+    const bool ofThePanel = promise == Promise::OverThePanel || promise == Promise::ClickToThePanel;
+    if (ofThePanel && desktop.topPanel == nullptr) continue;
     SCOPED_TRACE(nameOf(promise));
     check();
   }

@@ -294,7 +294,13 @@ TEST_F(FormOnX11Test, FormWithAPlacementIsOneNoManagerTakesOverShownThereUnshado
               std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DND"});
     EXPECT_EQ(observer.cardinals(id, "_COMPTON_SHADOW"), std::vector<unsigned long>{0});
     form.hWnd().window->hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.isViewable(id); }, kWaitMs));
+    // Shown again only once Qt's own connection has seen the unmap too: a show before that finds
+    // the window still mapped to Qt, which then leaves the next hide undone.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return !observer.isViewable(id) && !form.hWnd().window->windowHandle()->isExposed();
+        },
+        kWaitMs));
     form.hWnd().window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(id); }, kWaitMs));
   }

@@ -106,13 +106,25 @@ Frame LightStringFrames::classify(const ScreenImage& capture, Rgb desktop, int s
 
 PictureComparison LightStringFrames::compare(const ScreenImage& capture, Rgb desktop,
                                              int scale) const {
+  return compare(capture, desktop, scale, [&](int, int) { return desktop; });
+}
+
+PictureComparison LightStringFrames::compare(const ScreenImage& capture, const ScreenImage& beneath,
+                                             Rgb desktop) const {
+  return compare(capture, desktop, 1, [&](int x, int y) { return beneath.pixel(x, y); });
+}
+
+PictureComparison LightStringFrames::compare(
+    const ScreenImage& capture, Rgb desktop, int scale,
+    const std::function<Rgb(int x, int y)>& elsewhere) const {
   PictureComparison result;
   result.shown = classify(capture, desktop, scale);
   if (result.shown == Frame::Desktop || result.shown == Frame::Mixed) return result;
   for (int y = 0; y < kWindowHeight * scale; ++y) {
     for (int x = 0; x < kWindowWidth * scale; ++x) {
       const int px = x / scale, py = y / scale;
-      const Rgb expected = outline_.contains(px, py) ? colour(result.shown, px, py) : desktop;
+      const Rgb expected =
+          outline_.contains(px, py) ? colour(result.shown, px, py) : elsewhere(x, y);
       const Rgb seen = capture.pixel(x, y);
       if (seen == expected) continue;
       if (result.wrongPixels++ == 0) {

@@ -2,6 +2,7 @@
 // capture of the strip's rows shows.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "PixelMask.h"
@@ -16,8 +17,8 @@ std::string nameOf(Frame frame);
 // A capture of the strip's window set against the picture it shows.
 struct PictureComparison {
   Frame shown = Frame::Desktop;
-  // Pixels that are neither the picture's colour (inside the outline) nor the desktop's
-  // (elsewhere); with no picture shown, none are counted.
+  // Pixels that are neither the picture's colour (inside the outline) nor the desktop's, or what
+  // lies beneath (elsewhere); with no picture shown, none are counted.
   int wrongPixels = 0;
   // "at (x, y): seen for expected" of the first wrong pixel, in window coordinates.
   std::string firstWrong;
@@ -45,11 +46,18 @@ class LightStringFrames {
   // picture that classify() finds: each picture pixel a scale x scale block of its colour inside
   // the outline, the desktop everywhere else.
   PictureComparison compare(const ScreenImage& capture, Rgb desktop, int scale = 1) const;
+  // The same, at scale 1, with what lies beneath the window everywhere else: `beneath` is a
+  // capture of the same area without the strip (a panel, the desktop).
+  PictureComparison compare(const ScreenImage& capture, const ScreenImage& beneath,
+                            Rgb desktop) const;
 
   // The colour frame shows at (x, y) of the window, or nothing outside the outline.
   Rgb colour(Frame frame, int x, int y) const;
 
  private:
+  PictureComparison compare(const ScreenImage& capture, Rgb desktop, int scale,
+                            const std::function<Rgb(int x, int y)>& elsewhere) const;
+
   PixelMask outline_;
   std::vector<Rgb> unlit_, a_, b_;  // 850 x 36, row by row
 };

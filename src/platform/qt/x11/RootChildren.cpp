@@ -48,16 +48,27 @@ std::vector<StackedWindow> readRootChildren(xcb_connection_t* c, xcb_window_t ro
   const xcb_window_t* first = xcb_query_tree_children(tree.get());
   const std::vector<xcb_window_t> ids(first, first + xcb_query_tree_children_length(tree.get()));
   std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  std::vector<xcb_get_geometry_cookie_t> geometries;
   cookies.reserve(ids.size());
-  for (xcb_window_t w : ids) cookies.push_back(xcb_get_window_attributes(c, w));
+  geometries.reserve(ids.size());
+  for (xcb_window_t w : ids) {
+    cookies.push_back(xcb_get_window_attributes(c, w));
+    geometries.push_back(xcb_get_geometry(c, w));
+  }
   std::vector<StackedWindow> children;
   children.reserve(ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    StackedWindow w{.id = ids[i]};
+    StackedWindow w;
+    w.id = ids[i];
     if (const auto attributes = reply(c, cookies[i], &xcb_get_window_attributes_reply)) {
       w.overrideRedirect = attributes->override_redirect != 0;
       w.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
       w.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
+    }
+    if (const auto geometry = reply(c, geometries[i], &xcb_get_geometry_reply)) {
+      const int border = 2 * geometry->border_width;
+      w.bounds = {geometry->x, geometry->y, geometry->x + geometry->width + border,
+                  geometry->y + geometry->height + border};
     }
     // A window gone meanwhile stays in the list, not viewable: it covers nothing.
     if (w.viewable && w.overrideRedirect && !w.inputOnly && w.id != kept) {

@@ -1,6 +1,8 @@
 // The stacking decision over the root's children, bottom to top.
 #include "StackingDecision.h"
 
+#include <algorithm>
+
 namespace lightstring::x11 {
 namespace {
 
@@ -14,9 +16,17 @@ bool isOverrideRedirect(const StackedWindow& w) {
   return w.viewable && !w.inputOnly && w.overrideRedirect && !w.holdsClient;
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+  return !a.isEmpty() && !b.isEmpty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+         b.top < a.bottom;
+}
+
 }  // namespace
 
 std::optional<Restack> restackFor(std::span<const StackedWindow> bottomToTop, std::uint32_t kept) {
+  const auto keptWindow = std::find_if(bottomToTop.begin(), bottomToTop.end(),
+                                       [kept](const StackedWindow& w) { return w.id == kept; });
+  if (keptWindow == bottomToTop.end()) return std::nullopt;
   std::optional<std::size_t> keptAt;
   std::optional<std::size_t> highestManaged;  // below the ceiling
   std::optional<std::size_t> ceiling;         // the lowest override-redirect window that covers
@@ -28,7 +38,8 @@ std::optional<Restack> restackFor(std::span<const StackedWindow> bottomToTop, st
       continue;
     } else if (isManaged(w)) {
       highestManaged = i;
-    } else if (isOverrideRedirect(w) && (highestManaged || w.seenOnTop)) {
+    } else if (isOverrideRedirect(w) && overlap(w.bounds, keptWindow->bounds) &&
+               (highestManaged || w.seenOnTop)) {
       ceiling = i;
     }
   }

@@ -12,21 +12,30 @@ namespace lightstring::x11 {
 namespace {
 
 constexpr std::uint32_t kStrip = 1;
+constexpr Rect kScreen{0, 0, 1280, 800};
 
-// The kinds of children a stacking holds.
-StackedWindow strip() { return {.id = kStrip, .overrideRedirect = true, .viewable = true}; }
-StackedWindow managed(std::uint32_t id) { return {.id = id, .viewable = true}; }
-StackedWindow hidden(std::uint32_t id) { return {.id = id}; }
+// The kinds of children a stacking holds; all but the strip and a bar cover the whole screen.
+StackedWindow strip() {
+  return {.id = kStrip, .bounds = {0, 0, 1000, 50}, .overrideRedirect = true, .viewable = true};
+}
+StackedWindow managed(std::uint32_t id) { return {.id = id, .bounds = kScreen, .viewable = true}; }
+StackedWindow hidden(std::uint32_t id) { return {.id = id, .bounds = kScreen}; }
 StackedWindow inputOnly(std::uint32_t id) {
-  return {.id = id, .viewable = true, .inputOnly = true};
+  return {.id = id, .bounds = kScreen, .viewable = true, .inputOnly = true};
 }
 // A menu, a tooltip, a notification, a screen locker.
 StackedWindow overrideRedirect(std::uint32_t id) {
-  return {.id = id, .overrideRedirect = true, .viewable = true};
+  return {.id = id, .bounds = kScreen, .overrideRedirect = true, .viewable = true};
+}
+// A manager's own bar or tray at the bottom of the screen, override-redirect and above its
+// managed windows: jwm's tray, fluxbox's toolbar, awesome's bar.
+StackedWindow barAtTheBottom(std::uint32_t id) {
+  return {.id = id, .bounds = {0, 770, 1280, 800}, .overrideRedirect = true, .viewable = true};
 }
 // awesome's, i3's and icewm's frames.
 StackedWindow overrideRedirectFrame(std::uint32_t id) {
-  return {.id = id, .overrideRedirect = true, .viewable = true, .holdsClient = true};
+  return {
+      .id = id, .bounds = kScreen, .overrideRedirect = true, .viewable = true, .holdsClient = true};
 }
 
 // A locker that was up before the strip, with the program's own windows mapped over it since.
@@ -86,6 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnOverrideRedirectWindowBelowEveryManagedOneCoversNothing",
              {overrideRedirect(20), managed(10), strip(), managed(11)},
              above(11)},
+        Case{"AManagersBarElsewhereOnTheScreenCoversNothing",
+             {managed(10), strip(), barAtTheBottom(20), managed(11)},
+             above(11)},
+        Case{"AManagersBarSeenOnTopCoversNothingEither",
+             {seenOnTop(barAtTheBottom(20)), managed(10), strip(), managed(11)},
+             above(11)},
+        Case{"AMenuOverPartOfTheStripCovers",
+             {managed(10), strip(),
+              StackedWindow{.id = 20,
+                            .bounds = {900, 40, 1100, 300},
+                            .overrideRedirect = true,
+                            .viewable = true},
+              managed(11)},
+             std::nullopt},
         Case{"AHiddenLockerCoversNothing",
              {managed(10), strip(), hidden(20), managed(11)},
              above(11)},
