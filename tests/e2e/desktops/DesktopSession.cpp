@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "PrivateHome.h"
 #include "Wait.h"
 #include "WindowObserver.h"
 #include "XConnection.h"
@@ -65,19 +66,7 @@ DesktopSession::~DesktopSession() {
 // caches (shaders, compiled scripts, sessions) included.
 EnvironmentChanges DesktopSession::environment() const {
   const auto& root = home_.path();
-  const auto home = root / "home";
-  const auto runtime = root / "runtime";
-  std::filesystem::create_directories(home / ".config");
-  std::filesystem::create_directories(runtime);
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  EnvironmentChanges environment{{"WAYLAND_DISPLAY", std::nullopt},
-                                 {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                                 {"SESSION_MANAGER", std::nullopt},
-                                 {"HOME", home.string()},
-                                 {"XDG_CONFIG_HOME", (home / ".config").string()},
-                                 {"XDG_DATA_HOME", (home / ".local" / "share").string()},
-                                 {"XDG_CACHE_HOME", (home / ".cache").string()},
-                                 {"XDG_RUNTIME_DIR", runtime.string()}};
+  EnvironmentChanges environment = privateHomeEnvironment(root / "home", root / "runtime");
   if (server_) environment.emplace("DISPLAY", server_->displayName());
   if (sessionBus_) environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress(root, "session-bus");
   if (systemBus_) environment["DBUS_SYSTEM_BUS_ADDRESS"] = busAddress(root, "system-bus");

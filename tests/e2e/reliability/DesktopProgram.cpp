@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "PrivateHome.h"
 #include "Wait.h"
 #include "WindowObserver.h"
 #include "XConnection.h"
@@ -26,20 +27,9 @@ void DesktopProgram::start(const std::vector<std::string>& command, bool session
 
 EnvironmentChanges DesktopProgram::environment() const {
   const auto& home = home_.path();
-  const auto runtime = home / "runtime";
-  std::filesystem::create_directories(home / ".config");
-  std::filesystem::create_directories(runtime);
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  EnvironmentChanges environment{{"DISPLAY", session_.displayName()},
-                                 {"WAYLAND_DISPLAY", std::nullopt},
-                                 {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                                 {"SESSION_MANAGER", std::nullopt},
-                                 {"HOME", home.string()},
-                                 {"XDG_CONFIG_HOME", (home / ".config").string()},
-                                 {"XDG_DATA_HOME", (home / ".local" / "share").string()},
-                                 {"XDG_CACHE_HOME", (home / ".cache").string()},
-                                 {"XDG_RUNTIME_DIR", runtime.string()},
-                                 {"GSETTINGS_BACKEND", "memory"}};
+  EnvironmentChanges environment = privateHomeEnvironment(home, home / "runtime");
+  environment["DISPLAY"] = session_.displayName();
+  environment["GSETTINGS_BACKEND"] = "memory";
   for (const auto& [name, value] : extra_) environment[name] = value;
   return environment;
 }
