@@ -19,13 +19,13 @@ FormDesign design() {
   d.controlBox = true;
   d.showInTaskbar = true;
   d.startUpPosition = StartUpPosition::WindowsDefault;
-  d.clientArea = {0, 0, kClientWidth, kClientHeight};
+  d.clientArea = Rect::ofSize(0, 0, kClientWidth, kClientHeight);
   return d;
 }
 
 PictureBoxDesign sliderFrame() {
   PictureBoxDesign d;
-  d.rect = {8, 24, 105, 33};
+  d.rect = Rect::ofSize(8, 24, 105, 33);
   d.sunkenBorder = true;
   d.tabIndex = 1;
   d.accessibleName = "Lights Speed";
@@ -39,12 +39,12 @@ constexpr SliderSettings kSliderSettings{
 
 frmOptions::frmOptions()
     : Form(design()),
-      Label1(*this, {{8, 8, 105, 17}, 3, {}}, "Lights Speed", Alignment::Left),
+      Label1(*this, {Rect::ofSize(8, 8, 105, 17), 3, {}}, "Lights Speed", Alignment::Left),
       Picture1(*this, sliderFrame()),
-      Slider1(Picture1, {{0, 0, 105, 33}, 2, {}}, kSliderSettings),
-      Label2(*this, {{8, 63, 105, 17}, 5, {}}, "Very Slow", Alignment::Center),
-      Command1(*this, {{8, 80, 105, 25}, 0, {}}, "Apply"),
-      Text1(*this, {{8, 192, 105, 19}, 4, "Blink interval in milliseconds"}, "500") {
+      Slider1(Picture1, {Rect::ofSize(0, 0, 105, 33), 2, {}}, kSliderSettings),
+      Label2(*this, {Rect::ofSize(8, 63, 105, 17), 5, {}}, "Very Slow", Alignment::Center),
+      Command1(*this, {Rect::ofSize(8, 80, 105, 25), 0, {}}, "Apply"),
+      Text1(*this, {Rect::ofSize(8, 192, 105, 19), 4, "Blink interval in milliseconds"}, "500") {
   Label1.names(Slider1);
   Label2.describes(Slider1);
   Slider1.onChange("frmOptions.Slider1_Change", [this] { Slider1_Change(); });

@@ -14,7 +14,7 @@ namespace lightstring {
 enum class Alignment { Left, Center };
 
 struct ControlDesign {
-  PixelRect rect;  // in the parent's client coordinates (a picture box's inside)
+  Rect rect;  // in the parent's client coordinates (a picture box's inside)
   int tabIndex = 0;
   // What assistive technology (a screen reader) calls a control that no label names.
   std::string accessibleName;

@@ -4,16 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace lightstring {
+#include "shape/Rect.h"
 
-// A position and size in pixels: left and top relative to the parent's client area.
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
+namespace lightstring {
 
 enum class BorderStyle { None, FixedSingle };
 enum class WindowState { Normal, Maximized };
@@ -35,12 +28,12 @@ struct FormDesign {
   bool acceptsFocus = true;
   WindowState windowState = WindowState::Normal;
   StartUpPosition startUpPosition = StartUpPosition::WindowsDefault;
-  PixelRect clientArea;  // left and top are screen positions
+  Rect clientArea;  // left and top are screen positions
   // Where the form's placement rule keeps the window, for a form that has one. Where the window
   // system lets a program hold its own window's place (X11), the window is shown there from its
   // first map, at that size and held to it, instead of in its design state and place; the other
   // platforms show the window as designed.
-  std::optional<PixelRect> placement;
+  std::optional<Rect> placement;
 };
 
 }  // namespace lightstring

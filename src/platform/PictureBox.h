@@ -11,7 +11,7 @@
 namespace lightstring {
 
 struct PictureBoxDesign {
-  PixelRect rect;         // the outer frame, in the parent's client coordinates
+  Rect rect;              // the outer frame, in the parent's client coordinates
   Picture picture;        // shown at the top-left of its inside
   bool autoSize = false;  // the box takes the size of its picture
   bool sunkenBorder = false;
@@ -31,7 +31,7 @@ class PictureBox : public ControlParent {
   const Picture& picture() const { return picture_; }
 
   // The box's outer frame, as it stands.
-  PixelRect rect() const;
+  Rect rect() const;
 
   Form& form() override { return form_; }
   NativeContainer& nativeContainer() override;

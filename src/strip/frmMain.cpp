@@ -16,7 +16,7 @@ static_assert(frmMain::kColorKey == static_cast<std::int32_t>(kBackgroundWhite.t
 
 namespace {
 
-constexpr PixelRect kDesignClientArea{8, 8, 800, 132};
+constexpr Rect kDesignClientArea = Rect::ofSize(8, 8, 800, 132);
 // The picture boxes' design places, in the form's client area.
 constexpr int kPicture1Top = 32;
 constexpr int kPicture2Top = 64;
@@ -35,12 +35,13 @@ FormDesign design() {
   d.windowState = WindowState::Maximized;
   d.startUpPosition = StartUpPosition::CenterScreen;
   d.clientArea = kDesignClientArea;
-  d.placement = PixelRect{frmMain::kLeft, frmMain::kTop, frmMain::kWidth, frmMain::kHeight};
+  d.placement = Rect::ofSize(frmMain::kLeft, frmMain::kTop, frmMain::kWidth, frmMain::kHeight);
   return d;
 }
 
 PictureBoxDesign pictureBoxAt(int top, const Picture& picture, int tabIndex) {
-  return {{0, top, kPictureBoxWidth, kPictureBoxHeight}, picture, true, false, tabIndex, {}};
+  const Rect place = Rect::ofSize(0, top, kPictureBoxWidth, kPictureBoxHeight);
+  return {place, picture, true, false, tabIndex, {}};
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "InputDriver.h"
 #include "PixelMask.h"
 #include "ScreenImage.h"
+#include "ShapePrinters.h"
 #include "TestWindow.h"
 #include "Wait.h"
 #include "WindowActions.h"
@@ -46,7 +47,7 @@ std::vector<Rect> cellsOf(const PixelMask& picture) {
   std::vector<Rect> cells;
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
-      if (picture.contains(x, y)) cells.push_back({x * kCell, y * kCell, kCell, kCell});
+      if (picture.contains(x, y)) cells.push_back(Rect::ofSize(x * kCell, y * kCell, kCell, kCell));
     }
   }
   return cells;
@@ -57,7 +58,7 @@ PixelMask scaled(const PixelMask& picture) {
 }
 
 PixelMask full(int width, int height) {
-  return PixelMask::fromRects(width, height, {{0, 0, width, height}});
+  return PixelMask::fromRects(width, height, {Rect::ofSize(0, 0, width, height)});
 }
 
 std::function<bool(Rgb)> is(Rgb colour) {
@@ -242,7 +243,9 @@ class HarnessTest : public ::testing::Test {
     return *windows_.back();
   }
 
-  Rgb colourAt(int x, int y) { return ScreenImage::capture(*x_, {x, y, 1, 1}).pixel(x, y); }
+  Rgb colourAt(int x, int y) {
+    return ScreenImage::capture(*x_, Rect::ofSize(x, y, 1, 1)).pixel(x, y);
+  }
 
   bool waitForColour(int x, int y, Rgb colour) {
     return waitUntil([&] { return colourAt(x, y) == colour; }, kEventTimeout);
@@ -261,21 +264,21 @@ std::unique_ptr<XServerSession> HarnessTest::session_;
 std::string HarnessTest::startError_;
 
 TEST_F(HarnessTest, BothCapturesShowTheDesktopColourAndAWindowOnIt) {
-  const Rect screen{0, 0, session_->width(), session_->height()};
+  const Rect screen = Rect::ofSize(0, 0, session_->width(), session_->height());
   const auto stray = ScreenImage::captureRoot(*x_).notColour(screen, kDesktopColour);
   EXPECT_EQ(stray.count(), 0) << "within " << stray.bounds();
 
-  const Rect place{100, 150, 40, 30};
+  const Rect place = Rect::ofSize(100, 150, 40, 30);
   window({.geometry = place, .colour = kRed, .title = "capture"});
   const auto fromServer = ScreenImage::captureRoot(*x_);
   const auto fromFile = ScreenImage::fromXwdFile(*session_->framebufferFile());
   for (const ScreenImage* image : {&fromServer, &fromFile}) {
     SCOPED_TRACE(image == &fromServer ? "XGetImage of the root" : "Xvfb framebuffer file");
     ASSERT_EQ(image->area(), screen);
-    EXPECT_EQ(image->notColour(screen, kDesktopColour).count(), place.width * place.height);
-    EXPECT_EQ(image->select(place, is(kRed)), full(place.width, place.height));
-    EXPECT_EQ(image->pixel(place.x - 1, place.y), kDesktopColour);
-    EXPECT_EQ(image->pixel(place.right(), place.bottom() - 1), kDesktopColour);
+    EXPECT_EQ(image->notColour(screen, kDesktopColour).count(), place.width() * place.height());
+    EXPECT_EQ(image->select(place, is(kRed)), full(place.width(), place.height()));
+    EXPECT_EQ(image->pixel(place.left - 1, place.top), kDesktopColour);
+    EXPECT_EQ(image->pixel(place.right, place.bottom - 1), kDesktopColour);
   }
 }
 
@@ -296,7 +299,7 @@ TEST_F(HarnessTest, ShapedWindowIsSeenClickedAndStackedAsItIs) {
       ########..
       ##........
   )");
-  const Rect place{300, 200, bounding.width() * kCell, bounding.height() * kCell};
+  const Rect place = Rect::ofSize(300, 200, bounding.width() * kCell, bounding.height() * kCell);
   auto& shaped = window({.geometry = place,
                          .colour = kRed,
                          .title = "shaped",
@@ -311,23 +314,24 @@ TEST_F(HarnessTest, ShapedWindowIsSeenClickedAndStackedAsItIs) {
   const auto extents = observer_->shapeExtents(shaped.id());
   ASSERT_TRUE(extents);
   EXPECT_TRUE(extents->boundingShaped);
-  EXPECT_EQ(extents->bounding, (Rect{0, 0, place.width, place.height}));
+  EXPECT_EQ(extents->bounding, Rect::ofSize(0, 0, place.width(), place.height()));
 
   const auto onDesktop = ScreenImage::capture(*x_, place);
   EXPECT_EQ(onDesktop.select(place, is(kRed)), scaled(bounding));
   EXPECT_EQ(onDesktop.select(place, is(kDesktopColour)),
-            full(place.width, place.height).minus(scaled(bounding)));
+            full(place.width(), place.height()).minus(scaled(bounding)));
 
   // A newer, unshaped window stays under the top-most one and shows through its cut-outs.
-  const Rect underneath{place.x - 20, place.y - 20, place.width + 40, place.height + 40};
+  const Rect underneath =
+      Rect::ofSize(place.left - 20, place.top - 20, place.width() + 40, place.height() + 40);
   auto& beneath = window({.geometry = underneath, .colour = kBlue, .title = "beneath"});
   EXPECT_FALSE(observer_->shapeExtents(beneath.id())->boundingShaped);
   EXPECT_EQ(observer_->shapeMask(beneath.id(), ShapeKind::Bounding),
-            full(underneath.width, underneath.height));
+            full(underneath.width(), underneath.height()));
   const auto overBeneath = ScreenImage::capture(*x_, place);
   EXPECT_EQ(overBeneath.select(place, is(kRed)), scaled(bounding));
   EXPECT_EQ(overBeneath.select(place, is(kBlue)),
-            full(place.width, place.height).minus(scaled(bounding)));
+            full(place.width(), place.height()).minus(scaled(bounding)));
   EXPECT_TRUE(observer_->isAbove(shaped.id(), beneath.id()));
   EXPECT_FALSE(observer_->isAbove(beneath.id(), shaped.id()));
 
@@ -347,7 +351,7 @@ TEST_F(HarnessTest, ShapedWindowIsSeenClickedAndStackedAsItIs) {
       {"on the shape again, after the window beneath was raised", 7, 4, Receiver::Shaped},
   };
   const auto centreOf = [&](int column, int row) {
-    return std::pair{place.x + column * kCell + kCell / 2, place.y + row * kCell + kCell / 2};
+    return std::pair{place.left + column * kCell + kCell / 2, place.top + row * kCell + kCell / 2};
   };
   for (const auto& c : clicks) {
     SCOPED_TRACE(c.name);
@@ -378,12 +382,13 @@ TEST_F(HarnessTest, ShapedWindowIsSeenClickedAndStackedAsItIs) {
 
 TEST_F(HarnessTest, FocusQueriesAgreeWithTheWindowsOwnFocusEvents) {
   auto& focusable =
-      window({.geometry = {100, 600, 80, 60}, .colour = kGreen, .title = "focusable"});
-  auto& unfocusable = window({.geometry = {200, 600, 80, 60},
+      window({.geometry = Rect::ofSize(100, 600, 80, 60), .colour = kGreen, .title = "focusable"});
+  auto& unfocusable = window({.geometry = Rect::ofSize(200, 600, 80, 60),
                               .colour = kYellow,
                               .title = "never focused",
                               .acceptsFocus = false});
-  auto& other = window({.geometry = {300, 600, 80, 60}, .colour = kBlue, .title = "other"});
+  auto& other =
+      window({.geometry = Rect::ofSize(300, 600, 80, 60), .colour = kBlue, .title = "other"});
 
   input_->click(140, 630);
   ASSERT_TRUE(focusable.waitFor([](const auto& log) { return log.focused; }, kEventTimeout));
@@ -408,8 +413,10 @@ TEST_F(HarnessTest, FocusQueriesAgreeWithTheWindowsOwnFocusEvents) {
 }
 
 TEST_F(HarnessTest, StackingQueriesAgreeWithWhatTheScreenShows) {
-  auto& lower = window({.geometry = {300, 300, 200, 200}, .colour = kRed, .title = "first"});
-  auto& upper = window({.geometry = {400, 400, 200, 200}, .colour = kBlue, .title = "second"});
+  auto& lower =
+      window({.geometry = Rect::ofSize(300, 300, 200, 200), .colour = kRed, .title = "first"});
+  auto& upper =
+      window({.geometry = Rect::ofSize(400, 400, 200, 200), .colour = kBlue, .title = "second"});
   // (420, 420) lies in both windows; later a top-most window covers (470, 470) and (550, 470).
   ASSERT_TRUE(waitForColour(420, 420, kBlue));
   EXPECT_TRUE(observer_->isAbove(upper.id(), lower.id()));
@@ -425,8 +432,10 @@ TEST_F(HarnessTest, StackingQueriesAgreeWithWhatTheScreenShows) {
   ASSERT_TRUE(waitForColour(420, 420, kRed));
   EXPECT_TRUE(observer_->isAbove(lower.id(), upper.id()));
 
-  auto& topmost = window(
-      {.geometry = {450, 450, 300, 50}, .colour = kYellow, .title = "top-most", .above = true});
+  auto& topmost = window({.geometry = Rect::ofSize(450, 450, 300, 50),
+                          .colour = kYellow,
+                          .title = "top-most",
+                          .above = true});
   EXPECT_TRUE(observer_->hasNetWmState(topmost.id(), "_NET_WM_STATE_ABOVE"));
   EXPECT_FALSE(observer_->hasNetWmState(upper.id(), "_NET_WM_STATE_ABOVE"));
   actions_->raise(upper.id());
@@ -445,8 +454,8 @@ TEST_F(HarnessTest, MovesAndResizesAnotherClientsWindow) {
       {"XMoveResizeWindow, redirected to the window manager", MoveMethod::XMoveResize},
       {"_NET_MOVERESIZE_WINDOW", MoveMethod::NetMoveResize},
   };
-  const Rect start{700, 100, 80, 60};
-  const Rect target{800, 250, 120, 40};
+  const Rect start = Rect::ofSize(700, 100, 80, 60);
+  const Rect target = Rect::ofSize(800, 250, 120, 40);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestWindow moved(session_->displayName(),
@@ -458,13 +467,13 @@ TEST_F(HarnessTest, MovesAndResizesAnotherClientsWindow) {
         << ::testing::PrintToString(observer_->rootGeometry(moved.id()));
     EXPECT_EQ(moved.geometry(), target);
     const auto screen = ScreenImage::captureRoot(*x_);
-    EXPECT_EQ(screen.select(target, is(kGreen)), full(target.width, target.height));
-    EXPECT_EQ(screen.pixel(start.x, start.y), kDesktopColour);
+    EXPECT_EQ(screen.select(target, is(kGreen)), full(target.width(), target.height()));
+    EXPECT_EQ(screen.pixel(start.left, start.top), kDesktopColour);
   }
 }
 
 TEST_F(HarnessTest, DeliversCloseRequestsAndBothKindsOfExpose) {
-  auto& target = window({.geometry = {100, 800, 60, 40}, .title = "requests"});
+  auto& target = window({.geometry = Rect::ofSize(100, 800, 60, 40), .title = "requests"});
   target.clearLog();
   actions_->requestClose(target.id());
   ASSERT_TRUE(
@@ -479,7 +488,7 @@ TEST_F(HarnessTest, DeliversCloseRequestsAndBothKindsOfExpose) {
 }
 
 TEST_F(HarnessTest, TypesTextAndKeysIntoTheFocusedWindow) {
-  auto& typed = window({.geometry = {100, 700, 80, 50}, .title = "keyboard"});
+  auto& typed = window({.geometry = Rect::ofSize(100, 700, 80, 50), .title = "keyboard"});
   input_->click(140, 725);
   EXPECT_EQ(input_->pointer(), std::pair(140, 725));
   ASSERT_TRUE(typed.waitFor([](const auto& log) { return log.focused; }, kEventTimeout));
@@ -514,9 +523,9 @@ TEST_F(HarnessTest, FindsAnotherProgramsWindowAndClosesItAsTheWindowSystemWould)
 }
 
 TEST_F(HarnessTest, CountsEveryShapeRequestOnAWindow) {
-  const std::vector<Rect> shape{{0, 0, 30, 10}, {0, 10, 10, 20}};
-  auto& reshaped =
-      window({.geometry = {900, 600, 30, 30}, .title = "reshaped", .boundingShape = shape});
+  const std::vector<Rect> shape{Rect::ofSize(0, 0, 30, 10), Rect::ofSize(0, 10, 10, 20)};
+  auto& reshaped = window(
+      {.geometry = Rect::ofSize(900, 600, 30, 30), .title = "reshaped", .boundingShape = shape});
   observer_->watchShape(reshaped.id());
   EXPECT_EQ(observer_->shapeNotifications(reshaped.id()), 0);
   reshaped.setShape(ShapeKind::Bounding, shape);  // the same shape again is still a request
@@ -528,7 +537,7 @@ TEST_F(HarnessTest, CountsEveryShapeRequestOnAWindow) {
 }
 
 TEST_F(HarnessTest, WindowManagerCanBeKilledAndStartedAgain) {
-  auto& survivor = window({.geometry = {1000, 800, 50, 50}, .title = "survivor"});
+  auto& survivor = window({.geometry = Rect::ofSize(1000, 800, 50, 50), .title = "survivor"});
   ASSERT_NE(observer_->topLevelOf(survivor.id()), survivor.id());
 
   session_->killWindowManager();

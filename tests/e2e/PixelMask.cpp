@@ -28,8 +28,8 @@ PixelMask::PixelMask(int width, int height)
 PixelMask PixelMask::fromRects(int width, int height, const std::vector<Rect>& rects) {
   PixelMask mask(width, height);
   for (const Rect& rect : rects) {
-    for (int y = std::max(rect.y, 0); y < std::min(rect.bottom(), mask.height_); ++y) {
-      for (int x = std::max(rect.x, 0); x < std::min(rect.right(), mask.width_); ++x) {
+    for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, mask.height_); ++y) {
+      for (int x = std::max(rect.left, 0); x < std::min(rect.right, mask.width_); ++x) {
         mask.set(x, y);
       }
     }
@@ -111,7 +111,7 @@ Rect PixelMask::bounds() const {
     }
   }
   if (right == 0) return {};
-  return {left, top, right - left, bottom - top};
+  return {left, top, right, bottom};
 }
 
 std::string PixelMask::toPicture() const {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Rect.h"
+#include "shape/Rect.h"
 
 namespace lightstring::e2e {
 

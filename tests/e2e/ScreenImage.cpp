@@ -64,11 +64,11 @@ std::uint32_t bigEndianWord(const unsigned char* p) {
 }
 
 Rect clipped(const Rect& area, int width, int height) {
-  const int left = std::max(area.x, 0);
-  const int top = std::max(area.y, 0);
-  const int right = std::min(area.right(), width);
-  const int bottom = std::min(area.bottom(), height);
-  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+  const int left = std::max(area.left, 0);
+  const int top = std::max(area.top, 0);
+  const int right = std::min(area.right, width);
+  const int bottom = std::min(area.bottom, height);
+  return {left, top, std::max(right, left), std::max(bottom, top)};
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ ScreenImage::ScreenImage(Rect area, std::vector<std::uint32_t> pixels)
     : area_(area), pixels_(std::move(pixels)) {}
 
 ScreenImage ScreenImage::captureRoot(XConnection& x) {
-  return capture(x, {0, 0, x.screenWidth(), x.screenHeight()});
+  return capture(x, Rect::ofSize(0, 0, x.screenWidth(), x.screenHeight()));
 }
 
 ScreenImage ScreenImage::capture(XConnection& x, const Rect& wanted) {
@@ -85,31 +85,31 @@ ScreenImage ScreenImage::capture(XConnection& x, const Rect& wanted) {
   if (area.isEmpty()) return ScreenImage(area, {});
   XErrorTrap trap(x.display());
   XImage* image =
-      XGetImage(x.display(), x.root(), area.x, area.y, static_cast<unsigned>(area.width),
-                static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+      XGetImage(x.display(), x.root(), area.left, area.top, static_cast<unsigned>(area.width()),
+                static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
   if (image == nullptr || trap.caughtError()) {
     if (image != nullptr) XDestroyImage(image);
     throw std::runtime_error("XGetImage of the root window failed");
   }
   std::vector<std::uint32_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+  pixels.reserve(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
   // The usual 24-bit TrueColor layout is copied word by word: captures every few milliseconds
   // must stay cheap. Anything else goes through XGetPixel.
   const bool plainLayout = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                            std::endian::native == std::endian::little &&
                            image->red_mask == kRedMask && image->green_mask == kGreenMask &&
                            image->blue_mask == kBlueMask;
-  for (int row = 0; row < area.height; ++row) {
+  for (int row = 0; row < area.height(); ++row) {
     if (plainLayout) {
       const char* line = image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line;
-      for (int column = 0; column < area.width; ++column) {
+      for (int column = 0; column < area.width(); ++column) {
         std::uint32_t value = 0;
         std::memcpy(&value, line + static_cast<std::ptrdiff_t>(column) * 4, sizeof value);
         pixels.push_back(value & kRgbBits);
       }
       continue;
     }
-    for (int column = 0; column < area.width; ++column) {
+    for (int column = 0; column < area.width(); ++column) {
       pixels.push_back(packed(XGetPixel(image, column, row), image->red_mask, image->green_mask,
                               image->blue_mask));
     }
@@ -160,7 +160,8 @@ ScreenImage ScreenImage::fromXwdFile(const std::filesystem::path& file) {
           packed(value, header[kXwdRedMask], header[kXwdGreenMask], header[kXwdBlueMask]));
     }
   }
-  return ScreenImage({0, 0, static_cast<int>(width), static_cast<int>(height)}, std::move(pixels));
+  return ScreenImage(Rect::ofSize(0, 0, static_cast<int>(width), static_cast<int>(height)),
+                     std::move(pixels));
 }
 
 Rgb ScreenImage::pixel(int x, int y) const {
@@ -169,18 +170,18 @@ Rgb ScreenImage::pixel(int x, int y) const {
                             ") is outside the captured area");
   }
   const std::uint32_t value =
-      pixels_[static_cast<std::size_t>(y - area_.y) * static_cast<std::size_t>(area_.width) +
-              static_cast<std::size_t>(x - area_.x)];
+      pixels_[static_cast<std::size_t>(y - area_.top) * static_cast<std::size_t>(area_.width()) +
+              static_cast<std::size_t>(x - area_.left)];
   return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
           static_cast<std::uint8_t>(value)};
 }
 
 PixelMask ScreenImage::select(const Rect& region, const std::function<bool(Rgb)>& test) const {
-  PixelMask mask(region.width, region.height);
-  for (int y = 0; y < region.height; ++y) {
-    for (int x = 0; x < region.width; ++x) {
-      const int rootX = region.x + x;
-      const int rootY = region.y + y;
+  PixelMask mask(region.width(), region.height());
+  for (int y = 0; y < region.height(); ++y) {
+    for (int x = 0; x < region.width(); ++x) {
+      const int rootX = region.left + x;
+      const int rootY = region.top + y;
       if (contains(rootX, rootY) && test(pixel(rootX, rootY))) mask.set(x, y);
     }
   }
@@ -193,9 +194,9 @@ PixelMask ScreenImage::notColour(const Rect& region, Rgb colour) const {
 
 bool ScreenImage::savePpm(const std::filesystem::path& file) const {
   std::ofstream out(file, std::ios::binary);
-  out << "P6\n" << area_.width << " " << area_.height << "\n255\n";
-  for (int y = area_.y; y < area_.bottom(); ++y) {
-    for (int x = area_.x; x < area_.right(); ++x) {
+  out << "P6\n" << area_.width() << " " << area_.height() << "\n255\n";
+  for (int y = area_.top; y < area_.bottom; ++y) {
+    for (int x = area_.left; x < area_.right; ++x) {
       const Rgb c = pixel(x, y);
       out.put(static_cast<char>(c.red))
           .put(static_cast<char>(c.green))

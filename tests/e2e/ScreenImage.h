@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "PixelMask.h"
-#include "Rect.h"
 #include "Rgb.h"
+#include "shape/Rect.h"
 
 namespace lightstring::e2e {
 

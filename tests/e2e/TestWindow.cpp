@@ -38,8 +38,9 @@ unsigned long pixelOf(Display* display, int screen, Rgb colour) {
 void applyShape(Display* display, Window window, int kind, const std::vector<Rect>& rects) {
   std::vector<XRectangle> xRects;
   for (const Rect& r : rects) {
-    xRects.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
-                      static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
+    xRects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                      static_cast<unsigned short>(r.width()),
+                      static_cast<unsigned short>(r.height())});
   }
   XShapeCombineRectangles(display, window, kind, 0, 0, xRects.data(),
                           static_cast<int>(xRects.size()), ShapeSet, Unsorted);
@@ -56,9 +57,9 @@ TestWindow::TestWindow(const std::string& displayName, const TestWindowOptions& 
   attributes.event_mask = kEventMask;
   attributes.override_redirect = options_.overrideRedirect ? True : False;
   window_ =
-      XCreateWindow(display, x_.root(), g.x, g.y, static_cast<unsigned>(g.width),
-                    static_cast<unsigned>(g.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                    CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
+      XCreateWindow(display, x_.root(), g.left, g.top, static_cast<unsigned>(g.width()),
+                    static_cast<unsigned>(g.height()), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
 
   XStoreName(display, window_, options_.title.c_str());
   XChangeProperty(display, window_, x_.atom("_NET_WM_NAME"), x_.atom("UTF8_STRING"), 8,
@@ -75,10 +76,10 @@ TestWindow::TestWindow(const std::string& displayName, const TestWindowOptions& 
   // The window manager places the window where we ask instead of where it would like.
   XSizeHints sizeHints{};
   sizeHints.flags = USPosition | USSize | PWinGravity;
-  sizeHints.x = g.x;
-  sizeHints.y = g.y;
-  sizeHints.width = g.width;
-  sizeHints.height = g.height;
+  sizeHints.x = g.left;
+  sizeHints.y = g.top;
+  sizeHints.width = g.width();
+  sizeHints.height = g.height();
   sizeHints.win_gravity = NorthWestGravity;
   XSetWMNormalHints(display, window_, &sizeHints);
 
@@ -216,7 +217,7 @@ Rect TestWindow::geometry() {
   int rootY = 0;
   Window child = None;
   XTranslateCoordinates(x_.display(), window_, x_.root(), 0, 0, &rootX, &rootY, &child);
-  return {rootX, rootY, attributes.width, attributes.height};
+  return Rect::ofSize(rootX, rootY, attributes.width, attributes.height);
 }
 
 void TestWindow::setShape(ShapeKind kind, const std::vector<Rect>& rects) {

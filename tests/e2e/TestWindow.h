@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "Rect.h"
 #include "Rgb.h"
 #include "WindowObserver.h"
 #include "XConnection.h"
+#include "shape/Rect.h"
 
 namespace lightstring::e2e {
 
 using namespace std::chrono_literals;
 
 struct TestWindowOptions {
-  Rect geometry{100, 100, 200, 100};  // root coordinates of the inside
+  Rect geometry = Rect::ofSize(100, 100, 200, 100);  // root coordinates of the inside
   Rgb colour{0x20, 0xA0, 0x40};
   std::string title = "lightstring e2e window";
   std::string wmClass = "lightstring-e2e";

@@ -41,13 +41,13 @@ void WindowActions::sendToRoot(Window client, const char* messageType, long l0, 
 void WindowActions::moveResize(Window client, const Rect& geometry, MoveMethod method) {
   XErrorTrap trap(x_.display());
   if (method == MoveMethod::XMoveResize) {
-    XMoveResizeWindow(x_.display(), client, geometry.x, geometry.y,
-                      static_cast<unsigned>(geometry.width),
-                      static_cast<unsigned>(geometry.height));
+    XMoveResizeWindow(x_.display(), client, geometry.left, geometry.top,
+                      static_cast<unsigned>(geometry.width()),
+                      static_cast<unsigned>(geometry.height()));
   } else {
     sendToRoot(client, "_NET_MOVERESIZE_WINDOW",
                NorthWestGravity | kMoveResizeAllFields | kSourcePager << kMoveResizeSourceShift,
-               geometry.x, geometry.y, geometry.width, geometry.height);
+               geometry.left, geometry.top, geometry.width(), geometry.height());
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "Rect.h"
+#include "shape/Rect.h"
 
 namespace lightstring::e2e {
 

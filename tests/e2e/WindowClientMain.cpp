@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   try {
     TestWindowOptions options;
     options.title = argv[1];
-    options.geometry = {600, 500, 120, 90};
+    options.geometry = lightstring::Rect::ofSize(600, 500, 120, 90);
     TestWindow window(display, options);
     std::printf("mapped\n");
     std::fflush(stdout);

@@ -202,7 +202,7 @@ std::optional<Rect> WindowObserver::rootGeometry(Window window) const {
   Window child = None;
   XTranslateCoordinates(x_.display(), window, x_.root(), 0, 0, &rootX, &rootY, &child);
   if (trap.caughtError()) return std::nullopt;
-  return Rect{rootX, rootY, attributes.width, attributes.height};
+  return Rect::ofSize(rootX, rootY, attributes.width, attributes.height);
 }
 
 Window WindowObserver::parentOf(Window window) const {
@@ -265,7 +265,7 @@ std::vector<Rect> WindowObserver::shapeRects(Window window, ShapeKind kind) cons
   if (!trap.caughtError() && rectangles != nullptr) {
     for (int i = 0; i < count; ++i) {
       const XRectangle& r = rectangles[i];
-      rects.push_back({r.x, r.y, r.width, r.height});
+      rects.push_back(Rect::ofSize(r.x, r.y, r.width, r.height));
     }
   }
   if (rectangles != nullptr) XFree(rectangles);
@@ -275,7 +275,7 @@ std::vector<Rect> WindowObserver::shapeRects(Window window, ShapeKind kind) cons
 PixelMask WindowObserver::shapeMask(Window window, ShapeKind kind) const {
   const auto geometry = rootGeometry(window);
   if (!geometry) return PixelMask(0, 0);
-  return PixelMask::fromRects(geometry->width, geometry->height, shapeRects(window, kind));
+  return PixelMask::fromRects(geometry->width(), geometry->height(), shapeRects(window, kind));
 }
 
 std::optional<ShapeExtents> WindowObserver::shapeExtents(Window window) const {
@@ -287,10 +287,9 @@ std::optional<ShapeExtents> WindowObserver::shapeExtents(Window window) const {
   const Status status = XShapeQueryExtents(x_.display(), window, &boundingShaped, &xb, &yb, &wb,
                                            &hb, &clipShaped, &xc, &yc, &wc, &hc);
   if (!status || trap.caughtError()) return std::nullopt;
-  return ShapeExtents{boundingShaped != False,
-                      {xb, yb, static_cast<int>(wb), static_cast<int>(hb)},
-                      clipShaped != False,
-                      {xc, yc, static_cast<int>(wc), static_cast<int>(hc)}};
+  return ShapeExtents{
+      boundingShaped != False, Rect::ofSize(xb, yb, static_cast<int>(wb), static_cast<int>(hb)),
+      clipShaped != False, Rect::ofSize(xc, yc, static_cast<int>(wc), static_cast<int>(hc))};
 }
 
 void WindowObserver::watchShape(Window window) {

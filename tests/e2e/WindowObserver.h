@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "PixelMask.h"
-#include "Rect.h"
+#include "shape/Rect.h"
 
 namespace lightstring::e2e {
 

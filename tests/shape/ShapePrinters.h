@@ -1,4 +1,4 @@
-// How GoogleTest prints the shape builder's rectangles and regions in a failure message.
+// How the tests print rectangles and regions, in failure messages and in their own notes.
 #pragma once
 
 #include <ostream>
@@ -8,16 +8,17 @@
 
 namespace lightstring {
 
-inline void PrintTo(const Rect& rect, std::ostream* out) {
-  *out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom << ")";
+// The edges first, as a region holds them, then the size, as a window's geometry is read.
+inline std::ostream& operator<<(std::ostream& out, const Rect& rect) {
+  return out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom
+             << ") " << rect.width() << "x" << rect.height();
 }
 
 inline void PrintTo(const Region& region, std::ostream* out) {
   *out << "{";
   const char* separator = "";
   for (const Rect& rect : region.rectangles()) {
-    *out << separator;
-    PrintTo(rect, out);
+    *out << separator << rect;
     separator = " ";
   }
   *out << "}";

@@ -43,10 +43,10 @@ TEST_F(frmMainTest, StartsAsDesigned) {
   const struct {
     const char* name;
     const PictureBox& box;
-    PixelRect rect;
-  } boxes[] = {{"Picture1", form.Picture1, {0, 32, 850, 36}},
-               {"Picture2", form.Picture2, {0, 64, 850, 36}},
-               {"Picture3", form.Picture3, {0, 96, 850, 36}}};
+    Rect rect;
+  } boxes[] = {{"Picture1", form.Picture1, Rect::ofSize(0, 32, 850, 36)},
+               {"Picture2", form.Picture2, Rect::ofSize(0, 64, 850, 36)},
+               {"Picture3", form.Picture3, Rect::ofSize(0, 96, 850, 36)}};
   for (const auto& b : boxes) {
     SCOPED_TRACE(b.name);
     EXPECT_EQ(b.box.rect(), b.rect);

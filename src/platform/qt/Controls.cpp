@@ -23,8 +23,8 @@ namespace {
 
 template <class WidgetType>
 std::unique_ptr<ControlWidget> place(WidgetType* widget, const ControlDesign& design) {
-  const PixelRect& r = design.rect;
-  widget->setGeometry(r.left, r.top, r.width, r.height);
+  const Rect& r = design.rect;
+  widget->setGeometry(r.left, r.top, r.width(), r.height());
   TabOrder::setTabIndex(*widget, design.tabIndex);
   if (!design.accessibleName.empty()) {
     widget->setAccessibleName(QString::fromStdString(design.accessibleName));

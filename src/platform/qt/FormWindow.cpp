@@ -56,25 +56,25 @@ void FormWindow::applyDesign(const FormDesign& design) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
   }
-  const PixelRect& area = design.clientArea;
+  const Rect& area = design.clientArea;
   const bool placed = placedOnX11(design);
   // mutter draws a shadow under every opaque override-redirect window, whatever its type and
   // properties, and under no window of an ARGB visual: the strip's pixels are all opaque.
   if (placed) setAttribute(Qt::WA_TranslucentBackground);
   if (placed) {
-    const PixelRect& place = *design.placement;
+    const Rect& place = *design.placement;
     const QPoint origin = x11::X11Edge::ofApplication()->origin();
-    setGeometry(origin.x() + place.left, origin.y() + place.top, place.width, place.height);
-    setFixedSize(place.width, place.height);
+    setGeometry(origin.x() + place.left, origin.y() + place.top, place.width(), place.height());
+    setFixedSize(place.width(), place.height());
   } else if (design.borderStyle == BorderStyle::FixedSingle) {
-    setFixedSize(area.width, area.height);
+    setFixedSize(area.width(), area.height());
   } else {
-    resize(area.width, area.height);
+    resize(area.width(), area.height());
   }
   if (design.startUpPosition == StartUpPosition::CenterScreen && !placed) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect available = screen->availableGeometry();
-      move(available.center() - QPoint(area.width / 2, area.height / 2));
+      move(available.center() - QPoint(area.width() / 2, area.height() / 2));
     }
   }
   // A Wayland compositor holds a maximized window to the size it chose and ends the connection of

@@ -48,13 +48,12 @@ PictureBox::PictureBox(ControlParent& parent, PictureBoxDesign design)
   frame->setFocusPolicy(Qt::TabFocus);
   TabOrder::setTabIndex(*frame, design.tabIndex);
   frame->setAccessibleName(QString::fromStdString(design.accessibleName));
-  PixelRect rect = design.rect;
+  Rect rect = design.rect;
   if (design.autoSize && !picture_.isNull()) {
     const int border = 2 * frame->frameWidth();
-    rect.width = picture_.width() + border;
-    rect.height = picture_.height() + border;
+    rect = Rect::ofSize(rect.left, rect.top, picture_.width() + border, picture_.height() + border);
   }
-  frame->setGeometry(rect.left, rect.top, rect.width, rect.height);
+  frame->setGeometry(rect.left, rect.top, rect.width(), rect.height());
   native_->inside.widget = new QWidget(frame);
   native_->inside.widget->setGeometry(frame->contentsRect());
 }
@@ -66,9 +65,9 @@ void PictureBox::setPicture(const Picture& picture) {
   native_->frame->update();
 }
 
-PixelRect PictureBox::rect() const {
+Rect PictureBox::rect() const {
   const QRect g = native_->frame->geometry();
-  return {g.x(), g.y(), g.width(), g.height()};
+  return Rect::ofSize(g.x(), g.y(), g.width(), g.height());
 }
 
 NativeContainer& PictureBox::nativeContainer() { return native_->inside; }

@@ -36,10 +36,10 @@ std::vector<HWND> childrenOf(HWND container) {
 }  // namespace
 
 HWND create(ControlWidget& control, HWND parent, const wchar_t* className, const std::string& text,
-            DWORD style, DWORD exStyle, const PixelRect& rect, int tabIndex) {
+            DWORD style, DWORD exStyle, const Rect& rect, int tabIndex) {
   HWND window = CreateWindowExW(exStyle, className, toWide(text).c_str(),
-                                WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.width,
-                                rect.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.width(),
+                                rect.height(), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) throw std::runtime_error("lightstring: the window system refused a control");
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                FALSE);

@@ -15,7 +15,7 @@ namespace lightstring::ControlWindows {
 // orders the controls when the form first loads (see applyTabOrder). Throws std::runtime_error
 // when the window system refuses the window.
 HWND create(ControlWidget& control, HWND parent, const wchar_t* className, const std::string& text,
-            DWORD style, DWORD exStyle, const PixelRect& rect, int tabIndex);
+            DWORD style, DWORD exStyle, const Rect& rect, int tabIndex);
 
 // The same for a window that is not a ControlWidget (a picture box): no notifications, only its
 // place in the tab order.

@@ -39,8 +39,8 @@ DWORD exStyleFor(const FormDesign& design) {
 
 // The outer rectangle around the design's client area, placed as the design says.
 RECT outerRect(const FormDesign& design, DWORD style, DWORD exStyle) {
-  const PixelRect& area = design.clientArea;
-  RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
+  const Rect& area = design.clientArea;
+  RECT rect{area.left, area.top, area.right, area.bottom};
   AdjustWindowRectEx(&rect, style & ~static_cast<DWORD>(WS_MAXIMIZE), FALSE, exStyle);
   if (design.startUpPosition == StartUpPosition::CenterScreen) {
     RECT work{};

@@ -59,16 +59,15 @@ PictureBox::PictureBox(ControlParent& parent, PictureBoxDesign design)
       picture_(std::move(design.picture)),
       native_(std::make_unique<Native>()) {
   const DWORD exStyle = WS_EX_CONTROLPARENT | (design.sunkenBorder ? WS_EX_CLIENTEDGE : 0);
-  PixelRect rect = design.rect;
+  Rect rect = design.rect;
   if (design.autoSize && !picture_.isNull()) {
     const int border = design.sunkenBorder ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
-    rect.width = picture_.width() + border;
-    rect.height = picture_.height() + border;
+    rect = Rect::ofSize(rect.left, rect.top, picture_.width() + border, picture_.height() + border);
   }
   native_->hwnd = CreateWindowExW(exStyle, MAKEINTATOM(pictureBoxClass()), L"",
                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left, rect.top,
-                                  rect.width, rect.height, parent.nativeContainer().hwnd, nullptr,
-                                  GetModuleHandleW(nullptr), this);
+                                  rect.width(), rect.height(), parent.nativeContainer().hwnd,
+                                  nullptr, GetModuleHandleW(nullptr), this);
   if (!native_->hwnd) throw std::runtime_error("lightstring: the window system refused a window");
   ControlWindows::setTabIndex(native_->hwnd, design.tabIndex);
   native_->inside.hwnd = native_->hwnd;
@@ -81,11 +80,11 @@ void PictureBox::setPicture(const Picture& picture) {
   InvalidateRect(native_->hwnd, nullptr, FALSE);
 }
 
-PixelRect PictureBox::rect() const {
+Rect PictureBox::rect() const {
   RECT r{};
   GetWindowRect(native_->hwnd, &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(native_->hwnd), reinterpret_cast<POINT*>(&r), 2);
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return {r.left, r.top, r.right, r.bottom};
 }
 
 NativeContainer& PictureBox::nativeContainer() { return native_->inside; }

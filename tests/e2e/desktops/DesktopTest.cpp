@@ -15,6 +15,7 @@
 #include "DesktopSession.h"
 #include "DesktopTable.h"
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "StartWatch.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -28,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Rect kStripPlace{0, 0, 1000, 50};
+constexpr Rect kStripPlace = Rect::ofSize(0, 0, 1000, 50);
 constexpr int kDrawnRows = 28;
 constexpr int kDrawnColumns = 850;
 constexpr auto kPlacementTimeout = 10s;
@@ -59,7 +60,7 @@ std::ostream& operator<<(std::ostream& out, Point p) {
 // may keep for itself.
 constexpr Point kBulb{47, 20};
 constexpr Point kBelowTheCornerBulb{16, 30};
-constexpr Rect kBeneath{0, 0, 1100, 200};
+constexpr Rect kBeneath = Rect::ofSize(0, 0, 1100, 200);
 constexpr Point kOptionsAside{600, 500};
 // Right of the drawing, in every top panel's rows.
 constexpr Point kOnThePanel{900, 5};
@@ -104,7 +105,7 @@ Rect extentsOf(const PixelMask& mask) {
       bottom = std::max(bottom, y + 1);
     }
   }
-  return right > left ? Rect{left, top, right - left, bottom - top} : Rect{};
+  return right > left ? Rect{left, top, right, bottom} : Rect{};
 }
 
 // The deepest window that holds the pointer, as the server finds it for the next press: through
@@ -205,8 +206,8 @@ std::optional<ScreenImage> DesktopTest::settledCapture(
         ScreenImage now = ScreenImage::capture(connection, kStripPlace);
         const bool isReady = ready(now);
         bool same = isReady && last;
-        for (int y = 0; same && y < kStripPlace.height; ++y) {
-          for (int x = 0; same && x < kStripPlace.width; ++x) {
+        for (int y = 0; same && y < kStripPlace.height(); ++y) {
+          for (int x = 0; same && x < kStripPlace.width(); ++x) {
             same = now.pixel(x, y) == last->pixel(x, y);
           }
         }
@@ -225,10 +226,10 @@ void DesktopTest::waitForTheDesktop() {
   const Rgb desktop = session().desktopColour();
   const bool settled = settledCapture(connection, [&](const ScreenImage& now) {
                          // The window beneath shows below any panel, and the panel above it.
-                         const bool shown =
-                             now.pixel(kStripPlace.width / 2, kStripPlace.height - 1) == desktop &&
-                             (GetParam().topPanel == nullptr ||
-                              !(now.pixel(kOnThePanel.x, kOnThePanel.y) == desktop));
+                         const bool shown = now.pixel(kStripPlace.width() / 2,
+                                                      kStripPlace.height() - 1) == desktop &&
+                                            (GetParam().topPanel == nullptr ||
+                                             !(now.pixel(kOnThePanel.x, kOnThePanel.y) == desktop));
                          if (!shown && GetParam().overviewAtStart) {
                            InputDriver(connection).tapKey(XK_Escape);
                          }
@@ -269,15 +270,15 @@ std::optional<ScreenImage> DesktopTest::whatLiesBeneath() {
 void DesktopTest::moveTheOptionsWindowAside() {
   const Window options = program().options;
   ASSERT_NE(options, None) << "the options window never appeared";
-  const auto size = program().observer.rootGeometry(options).value_or(Rect{0, 0, 120, 120});
-  const Rect aside{kOptionsAside.x, kOptionsAside.y, size.width, size.height};
+  const auto size = program().observer.rootGeometry(options).value_or(Rect::ofSize(0, 0, 120, 120));
+  const Rect aside = Rect::ofSize(kOptionsAside.x, kOptionsAside.y, size.width(), size.height());
   // Some managers honour only the pager's request, some only the plain one.
   program().actions.moveResize(options, aside, MoveMethod::NetMoveResize);
   program().actions.moveResize(options, aside, MoveMethod::XMoveResize);
   ASSERT_TRUE(waitUntil(
       [&] {
         const auto at = program().observer.rootGeometry(options);
-        return at && at->y >= kBeneath.bottom();
+        return at && at->top >= kBeneath.bottom;
       },
       kClickTimeout))
       << "the options window stays at "
@@ -392,7 +393,8 @@ void DesktopTest::checkOverThePanel() {
       [&] {
         panels = observer.findClients({.wmClass = GetParam().topPanel, .accept = [&](Window w) {
                                          const auto at = observer.rootGeometry(w);
-                                         return at && at->y == 0 && at->height < kStripPlace.height;
+                                         return at && at->top == 0 &&
+                                                at->height() < kStripPlace.height();
                                        }});
         return !panels.empty();
       },
@@ -594,7 +596,7 @@ void DesktopTest::checkAboveTopMost() {
       "a new always-on-top window",
       [&] {
         owned = std::make_unique<TestWindow>(
-            session().displayName(), TestWindowOptions{.geometry = {0, 0, 300, 40},
+            session().displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40),
                                                        .title = "cover",
                                                        .aboveWhenMapped = GetParam().aboveLayer});
         cover = owned.get();
@@ -626,8 +628,8 @@ TEST_P(DesktopTest, StripKeepsItsPromises) {
        [&] {
          // In a top panel's rows the cut-out is the panel's (checked as such).
          for (const Point point : {gapBetweenBulbs(outline), Point{kBulb.x, kDrawnRows + 2},
-                                   Point{500, kStripPlace.height - 1}, Point{900, 10},
-                                   Point{kStripPlace.width - 1, kStripPlace.height - 1}}) {
+                                   Point{500, kStripPlace.height() - 1}, Point{900, 10},
+                                   Point{kStripPlace.width() - 1, kStripPlace.height() - 1}}) {
            if (desktop.topPanel == nullptr || point.y >= kTallestPanel) {
              checkClickReachesBeneath(point);
            }

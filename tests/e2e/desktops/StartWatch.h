@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Rect.h"
+#include "shape/Rect.h"
 
 namespace lightstring::e2e {
 

@@ -23,6 +23,7 @@
 #include "ClientResources.h"
 #include "ScreenImage.h"
 #include "SessionBus.h"
+#include "ShapePrinters.h"
 #include "WindowObserver.h"
 #include "XConnection.h"
 #include "XServerSession.h"
@@ -56,7 +57,7 @@ Picture pattern(int kind) {
 FormDesign design() {
   FormDesign d;
   d.name = "frmTest";
-  d.clientArea = {0, 0, kWidth + 20, kHeight + 8};
+  d.clientArea = Rect::ofSize(0, 0, kWidth + 20, kHeight + 8);
   return d;
 }
 
@@ -70,7 +71,7 @@ class CountingForm : public Form {
 };
 
 // Shown maximized, it takes this place and size at every Paint, as the light strip does.
-constexpr e2e::Rect kPlace{0, 0, 200, 40};
+constexpr Rect kPlace = Rect::ofSize(0, 0, 200, 40);
 
 // Xlib's None macro hides the enumerator.
 #pragma push_macro("None")
@@ -89,7 +90,7 @@ FormDesign placedDesign() {
   d.startUpPosition = StartUpPosition::CenterScreen;
   d.acceptsFocus = false;
   d.showInTaskbar = false;
-  d.placement = PixelRect{kPlace.x, kPlace.y, kPlace.width, kPlace.height};
+  d.placement = kPlace;
   return d;
 }
 #pragma pop_macro("None")
@@ -122,7 +123,7 @@ class PlacingForm : public Form {
 
  protected:
   void Form_Paint() override {
-    setWindowPos(hWnd(), kPlace.x, kPlace.y, kPlace.width, kPlace.height,
+    setWindowPos(hWnd(), kPlace.left, kPlace.top, kPlace.width(), kPlace.height(),
                  {.showWindow = true, .noActivate = true});
   }
 };
@@ -170,17 +171,17 @@ class FormOnX11Test : public testing::Test {
 
   // How many pixels of the picture's place in the window do not show picture `kind`.
   int wrongPixels(const Form& form, int kind) {
-    const std::optional<e2e::Rect> window = observer.rootGeometry(windowOf(form));
+    const std::optional<Rect> window = observer.rootGeometry(windowOf(form));
     if (!window) return -1;
     const e2e::ScreenImage screen =
-        e2e::ScreenImage::capture(x, {window->x, window->y, kWidth, kHeight});
+        e2e::ScreenImage::capture(x, Rect::ofSize(window->left, window->top, kWidth, kHeight));
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y) {
       for (int xx = 0; xx < kWidth; ++xx) {
         const std::uint32_t ref = colorRefAt(kind, xx, y);
         const Rgb expected{static_cast<std::uint8_t>(ref), static_cast<std::uint8_t>(ref >> 8),
                            static_cast<std::uint8_t>(ref >> 16)};
-        if (!(screen.pixel(window->x + xx, window->y + y) == expected)) ++wrong;
+        if (!(screen.pixel(window->left + xx, window->top + y) == expected)) ++wrong;
       }
     }
     return wrong;
@@ -254,11 +255,11 @@ TEST_F(FormOnX11Test, FormPlacedAtItsFirstPaintIsPaintedOnlyAtItsPlace) {
                isManaged(form) && wrongPixels(form, 1) == 0;
       },
       kWaitMs))
-      << observer.rootGeometry(windowOf(form)).value_or(e2e::Rect{});
+      << observer.rootGeometry(windowOf(form)).value_or(Rect{});
   // Neither at the design size nor at the maximized size: not a pixel of either shows, and each
   // costs a backing store of its own.
   for (const QSize& size : paints.sizes) {
-    EXPECT_EQ(size, QSize(kPlace.width, kPlace.height))
+    EXPECT_EQ(size, QSize(kPlace.width(), kPlace.height()))
         << "painted at " << size.width() << " x " << size.height();
   }
   EXPECT_EQ(wrongPixels(form, 1), 0);
@@ -282,7 +283,7 @@ TEST_F(FormOnX11Test, FormWithAPlacementIsOneNoManagerTakesOverShownThereUnshado
   EXPECT_FALSE(observer.wmState(id)) << "a manager took it over";
   EXPECT_EQ(observer.rootGeometry(id), kPlace);
   for (const QSize& size : sizes.sizes) {
-    EXPECT_EQ(size, QSize(kPlace.width, kPlace.height))
+    EXPECT_EQ(size, QSize(kPlace.width(), kPlace.height()))
         << "the server gave it " << size.width() << " x " << size.height();
   }
   // What keeps picom's and marco's compositors from drawing a shadow around it, also after the

@@ -65,7 +65,8 @@ TEST(BlinkTest, WhatAWindowUncoversShowsTheFrameOfTheMoment) {
   const struct {
     const char* name;
     Rect geometry;
-  } covers[] = {{"over all of it", {0, 0, 1000, 50}}, {"over part of it", {200, 0, 300, 40}}};
+  } covers[] = {{"over all of it", Rect::ofSize(0, 0, 1000, 50)},
+                {"over part of it", Rect::ofSize(200, 0, 300, 40)}};
   for (int round = 0; round < 4; ++round) {
     const auto& cover = covers[round % 2];
     SCOPED_TRACE(std::string("a window ") + cover.name + ", round " + std::to_string(round));

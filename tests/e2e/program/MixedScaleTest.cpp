@@ -11,29 +11,27 @@
 
 #include "RunningProgram.h"
 #include "ScreenImage.h"
+#include "ShapePrinters.h"
 #include "Wait.h"
 
 namespace lightstring::e2e {
 namespace {
 
 constexpr int kClientWidth = 121, kClientHeight = 113;
-constexpr Rect kApply{8, 80, 105, 25};  // at 1x, in the client area
+constexpr Rect kApply = Rect::ofSize(8, 80, 105, 25);  // at 1x, in the client area
 constexpr int kMonitorWidth = 1200, kHeight = 1000;
 
 bool dark(Rgb c) { return c.red + c.green + c.blue < 300; }
 
 Rect scaled(const Rect& r, double scale) {
-  return {static_cast<int>(std::lround(r.x * scale)), static_cast<int>(std::lround(r.y * scale)),
-          static_cast<int>(std::lround(r.width * scale)),
-          static_cast<int>(std::lround(r.height * scale))};
+  return Rect::ofSize(static_cast<int>(std::lround(r.left * scale)),
+                      static_cast<int>(std::lround(r.top * scale)),
+                      static_cast<int>(std::lround(r.width() * scale)),
+                      static_cast<int>(std::lround(r.height() * scale)));
 }
 
-Rect offset(const Rect& r, int dx, int dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
-
-std::string describe(const Rect& r) {
-  std::ostringstream text;
-  text << r.width << " x " << r.height << " at (" << r.x << ", " << r.y << ")";
-  return text.str();
+Rect offset(const Rect& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
 // What the window shows at one scale: its client area's size, the box of the text's ink inside
@@ -46,20 +44,20 @@ struct Look {
 
 Look lookAt(XConnection& x, const Rect& client, double scale) {
   const ScreenImage screen = ScreenImage::capture(x, client);
-  const Rect button = offset(scaled(kApply, scale), client.x, client.y);
+  const Rect button = offset(scaled(kApply, scale), client.left, client.top);
   // The button's own border is left out: a few pixels in from its edges.
   const int margin = static_cast<int>(std::lround(4 * scale));
-  const Rect inside{button.x + margin, button.y + margin, button.width - 2 * margin,
-                    button.height - 2 * margin};
+  const Rect inside = Rect::ofSize(button.left + margin, button.top + margin,
+                                   button.width() - 2 * margin, button.height() - 2 * margin);
   Look look{client, {}, 0};
-  if (client.contains(inside.x, inside.y) &&
-      client.contains(inside.right() - 1, inside.bottom() - 1)) {
+  if (client.contains(inside.left, inside.top) &&
+      client.contains(inside.right - 1, inside.bottom - 1)) {
     look.applyInk = offset(screen.select(inside, dark).bounds(), margin, margin);
   }
-  const int below = button.bottom() + static_cast<int>(std::lround(2 * scale));
-  if (below < client.bottom()) {
+  const int below = button.bottom + static_cast<int>(std::lround(2 * scale));
+  if (below < client.bottom) {
     look.inkBelowApply =
-        screen.select({client.x, below, client.width, client.bottom() - below}, dark).count();
+        screen.select(Rect{client.left, below, client.right, client.bottom}, dark).count();
   }
   return look;
 }
@@ -94,7 +92,8 @@ class ScaleTest : public testing::Test {
   std::optional<Look> showOptionsAt(int left, double scale) {
     const auto now = program->observer.rootGeometry(program->options);
     if (!now) return std::nullopt;
-    program->actions.moveResize(program->options, {left, 200, now->width, now->height},
+    program->actions.moveResize(program->options,
+                                Rect::ofSize(left, 200, now->width(), now->height()),
                                 MoveMethod::NetMoveResize);
     const int width = static_cast<int>(std::lround(kClientWidth * scale));
     const int height = static_cast<int>(std::lround(kClientHeight * scale));
@@ -102,8 +101,8 @@ class ScaleTest : public testing::Test {
     waitUntil(
         [&] {
           client = program->observer.rootGeometry(program->options);
-          return client && client->x == left && std::abs(client->width - width) <= 1 &&
-                 std::abs(client->height - height) <= 1;
+          return client && client->left == left && std::abs(client->width() - width) <= 1 &&
+                 std::abs(client->height() - height) <= 1;
         },
         std::chrono::seconds(5));
     if (!client) return std::nullopt;
@@ -116,12 +115,12 @@ class ScaleTest : public testing::Test {
   static void expectDrawnWholeAt(const Look& look, const Look& reference, double scale) {
     const Rect expectedInk = scaled(reference.applyInk, scale);
     const int tolerance = static_cast<int>(std::ceil(3 * scale));
-    EXPECT_NEAR(look.client.width, kClientWidth * scale, 1) << describe(look.client);
-    EXPECT_NEAR(look.client.height, kClientHeight * scale, 1) << describe(look.client);
+    EXPECT_NEAR(look.client.width(), kClientWidth * scale, 1) << look.client;
+    EXPECT_NEAR(look.client.height(), kClientHeight * scale, 1) << look.client;
     EXPECT_FALSE(look.applyInk.isEmpty()) << "no text on Apply";
-    EXPECT_NEAR(look.applyInk.x, expectedInk.x, tolerance) << describe(look.applyInk);
-    EXPECT_NEAR(look.applyInk.width, expectedInk.width, tolerance) << describe(look.applyInk);
-    EXPECT_NEAR(look.applyInk.height, expectedInk.height, tolerance) << describe(look.applyInk);
+    EXPECT_NEAR(look.applyInk.left, expectedInk.left, tolerance) << look.applyInk;
+    EXPECT_NEAR(look.applyInk.width(), expectedInk.width(), tolerance) << look.applyInk;
+    EXPECT_NEAR(look.applyInk.height(), expectedInk.height(), tolerance) << look.applyInk;
     EXPECT_EQ(look.inkBelowApply, 0) << "something shows below Apply, such as the box with 500";
   }
 

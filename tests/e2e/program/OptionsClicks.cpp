@@ -32,7 +32,7 @@ void OptionsClicks::sliderLeft() { clickAt(kSliderLeft + 20, kChannelY); }
 void OptionsClicks::apply() { clickAt(kApplyX, kApplyY); }
 
 void OptionsClicks::clickAt(int x, int y) {
-  input_.click(client_.x + x, client_.y + y);
+  input_.click(client_.left + x, client_.top + y);
   std::this_thread::sleep_for(kAfterClick);
 }
 

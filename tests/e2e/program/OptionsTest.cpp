@@ -87,8 +87,8 @@ TEST_F(OptionsTest, IsManagedTitledFixedAndInTheTaskBarAndTheStripIsNot) {
   EXPECT_NE(std::find(clients.begin(), clients.end(), program->options), clients.end());
   EXPECT_TRUE(isUnmanaged(program->observer, program->strip));
   EXPECT_EQ(program->observer.title(program->options), "Options");
-  EXPECT_EQ(client.width, 121);
-  EXPECT_EQ(client.height, 113);
+  EXPECT_EQ(client.width(), 121);
+  EXPECT_EQ(client.height(), 113);
   EXPECT_TRUE(hasFixedSize(program->observer, program->options, 121, 113));
   // Motif hints: functions move, resize (bounded by the size hints) and close; no minimize or
   // maximize.
@@ -107,8 +107,8 @@ TEST_F(OptionsTest, IsManagedTitledFixedAndInTheTaskBarAndTheStripIsNot) {
 
 TEST_F(OptionsTest, ShowsItsTitleAndSpeedNameInAFontAlignedAsDesigned) {
   // Label1 "Lights Speed", left-aligned, and Label2 "Very Slow", centred, both 105 x 17.
-  const Rect title{client.x + 8, client.y + 8, 105, 17};
-  const Rect speedName{client.x + 8, client.y + 63, 105, 17};
+  const Rect title = Rect::ofSize(client.left + 8, client.top + 8, 105, 17);
+  const Rect speedName = Rect::ofSize(client.left + 8, client.top + 63, 105, 17);
   Ink titleInk, speedNameInk;
   waitUntil(
       [&] {

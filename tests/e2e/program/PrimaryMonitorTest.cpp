@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "Wait.h"
 
 namespace lightstring::e2e {
@@ -61,7 +62,7 @@ class PrimaryMonitorTest : public testing::Test {
     if (!waitUntil(
             [&] {
               at = program->observer.rootGeometry(program->strip).value_or(Rect{});
-              return at == Rect{x, y, 1000, 50};
+              return at == Rect::ofSize(x, y, 1000, 50);
             },
             kFollows)) {
       return testing::AssertionFailure()

@@ -10,8 +10,8 @@
 namespace lightstring::e2e {
 namespace {
 constexpr auto kCaptureInterval = std::chrono::milliseconds(10);
-constexpr Rect kDrawnArea{0, 0, 850, 28};
-constexpr Rect kStripPlace{0, 0, 1000, 50};
+constexpr Rect kDrawnArea = Rect::ofSize(0, 0, 850, 28);
+constexpr Rect kStripPlace = Rect::ofSize(0, 0, 1000, 50);
 // Row 30 is clear in every picture; (16, 20) is bulb 1's body.
 constexpr int kCutOutX = 16, kCutOutY = 30;
 constexpr int kBulbX = 16, kBulbY = 20;

@@ -10,6 +10,7 @@
 
 #include "LightStringAnchors.h"
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "TestWindow.h"
 #include "Wait.h"
 #include "assets/ProgramIcon.h"
@@ -31,9 +32,9 @@ class StripTest : public testing::Test {
   void SetUp() override {
     // The window beneath: whatever lies under the strip, to tell where clicks land.
     beneath = std::make_unique<TestWindow>(
-        session->displayName(),
-        TestWindowOptions{
-            .geometry = {0, 0, 1100, 200}, .colour = session->desktopColour(), .title = "beneath"});
+        session->displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1100, 200),
+                                                  .colour = session->desktopColour(),
+                                                  .title = "beneath"});
     program = std::make_unique<RunningProgram>(*session);
     ASSERT_TRUE(program->waitForPlacement(kSettle))
         << program->observer.rootGeometry(program->strip).value_or(Rect{});
@@ -67,7 +68,7 @@ TEST_F(StripTest, ShapeIsExactlyTheDrawnPixelsAndInputNoMore) {
 
 TEST_F(StripTest, ScreenShowsThePicturesPixelsAndTheDesktopElsewhere) {
   const PictureComparison seen = program->frames.compare(
-      ScreenImage::capture(program->x, {0, 0, 1000, 50}), session->desktopColour());
+      ScreenImage::capture(program->x, Rect::ofSize(0, 0, 1000, 50)), session->desktopColour());
   EXPECT_TRUE(seen.exact()) << "pixels that are neither the picture nor the desktop: "
                             << seen.describe();
 }
@@ -115,7 +116,8 @@ TEST_F(StripTest, IsAboveAnAlwaysOnTopWindowMappedRaisedOrActivated) {
        [&] {
          cover = std::make_unique<TestWindow>(
              session->displayName(),
-             TestWindowOptions{.geometry = {0, 0, 300, 40}, .title = "cover", .above = true});
+             TestWindowOptions{
+                 .geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover", .above = true});
        }},
       {"raised", [&] { program->actions.raise(cover->id()); }},
       {"activated", [&] { program->actions.activate(cover->id()); }},
@@ -142,14 +144,15 @@ TEST_F(StripTest, ShowsItsPictureAgainAtOnceWhenUncovered) {
   std::vector<double> back;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    auto cover = std::make_unique<TestWindow>(session->displayName(),
-                                              TestWindowOptions{.geometry = {0, 0, 1000, 50},
-                                                                .colour = kCoverColour,
-                                                                .title = "cover",
-                                                                .overrideRedirect = true});
+    auto cover = std::make_unique<TestWindow>(
+        session->displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1000, 50),
+                                                  .colour = kCoverColour,
+                                                  .title = "cover",
+                                                  .overrideRedirect = true});
     ASSERT_TRUE(waitUntil(
         [&] {
-          return ScreenImage::capture(program->x, {16, 20, 1, 1}).pixel(16, 20) == kCoverColour;
+          return ScreenImage::capture(program->x, Rect::ofSize(16, 20, 1, 1)).pixel(16, 20) ==
+                 kCoverColour;
         },
         std::chrono::seconds(3)))
         << "the cover never covered the strip";
@@ -173,9 +176,9 @@ TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
     const char* name;
     MoveMethod method;
     Rect to;
-  } cases[] = {{"moved", MoveMethod::XMoveResize, {200, 300, 1000, 50}},
-               {"resized", MoveMethod::XMoveResize, {0, 0, 400, 120}},
-               {"moved by a pager", MoveMethod::NetMoveResize, {50, 80, 700, 60}}};
+  } cases[] = {{"moved", MoveMethod::XMoveResize, Rect::ofSize(200, 300, 1000, 50)},
+               {"resized", MoveMethod::XMoveResize, Rect::ofSize(0, 0, 400, 120)},
+               {"moved by a pager", MoveMethod::NetMoveResize, Rect::ofSize(50, 80, 700, 60)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     program->actions.moveResize(program->strip, c.to, c.method);

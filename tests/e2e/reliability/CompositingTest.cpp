@@ -18,9 +18,9 @@ namespace {
 constexpr auto kSettle = std::chrono::seconds(5);
 constexpr int kCaptures = 6;
 constexpr auto kBetweenCaptures = std::chrono::milliseconds(230);  // not a multiple of a blink
-constexpr Rect kBareRoot{1200, 900, 1, 1};                         // far from every window
+constexpr Rect kBareRoot = Rect::ofSize(1200, 900, 1, 1);          // far from every window
 // The strip's rectangle and room around it for a shadow (picom's reaches 15 pixels out).
-constexpr Rect kLooked{0, 0, 1040, 90};
+constexpr Rect kLooked = Rect::ofSize(0, 0, 1040, 90);
 
 enum class Compositor { Xcompmgr, PicomWithShadows, Marco };
 
@@ -54,16 +54,16 @@ class CompositingTest : public testing::TestWithParam<Compositor> {
     ASSERT_TRUE(waitUntil(
         [&] {
           const ScreenImage bare = ScreenImage::capture(x, kBareRoot);
-          return !(bare.pixel(kBareRoot.x, kBareRoot.y) == session.desktopColour());
+          return !(bare.pixel(kBareRoot.left, kBareRoot.top) == session.desktopColour());
         },
         std::chrono::seconds(3)))
         << "the screen does not look composited";
     // What lies beneath the strip. The compositor paints no root background of ours, so this
     // window stands for the desktop.
     beneath = std::make_unique<TestWindow>(
-        session.displayName(),
-        TestWindowOptions{
-            .geometry = {0, 0, 1100, 200}, .colour = session.desktopColour(), .title = "beneath"});
+        session.displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1100, 200),
+                                                 .colour = session.desktopColour(),
+                                                 .title = "beneath"});
     program = std::make_unique<RunningProgram>(session);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
     // A compositor draws a new window a moment after it is mapped (marco fades it in).
@@ -102,8 +102,8 @@ TEST_P(CompositingTest, ScreenShowsThePicturesPixelsAndWhatLiesBeneathElsewhere)
                                << shown.describe();
     // Around the strip, where a shadow would fall, only what lies beneath.
     int shaded = 0;
-    for (int y = 0; y < kLooked.height; ++y) {
-      for (int x = 0; x < kLooked.width; ++x) {
+    for (int y = 0; y < kLooked.height(); ++y) {
+      for (int x = 0; x < kLooked.width(); ++x) {
         if ((x >= 1000 || y >= 50) && !(screen.pixel(x, y) == session.desktopColour())) ++shaded;
       }
     }

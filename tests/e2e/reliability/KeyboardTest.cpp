@@ -37,8 +37,8 @@ TEST_F(KeyboardTest, TextTypedIntoAnotherWindowReachesItWhole) {
   const struct {
     const char* name;
     Rect geometry;
-  } cases[] = {{"a window under the strip", {0, 0, 600, 120}},
-               {"a window away from the strip", {300, 400, 400, 200}}};
+  } cases[] = {{"a window under the strip", Rect::ofSize(0, 0, 600, 120)},
+               {"a window away from the strip", Rect::ofSize(300, 400, 400, 200)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestWindow target(session.displayName(), {.geometry = c.geometry, .title = "typing"});

@@ -24,7 +24,7 @@ constexpr auto kCatchUp = std::chrono::seconds(3);
 // Long enough for four inner spans at 500 ms.
 constexpr auto kWatch = std::chrono::milliseconds(2700);
 // Label2, the speed name, in the options window's client area.
-constexpr Rect kSpeedName{8, 63, 105, 17};
+constexpr Rect kSpeedName = Rect::ofSize(8, 63, 105, 17);
 constexpr int kInkBelow = 3 * 160;  // a text pixel: darker than this, red, green and blue added
 // A person's clicks are never a millisecond apart. Clicks that close were seen to lose one now
 // and then while the window manager replays the press that it intercepts for click-to-focus.
@@ -46,8 +46,8 @@ class RandomInputTest : public testing::Test {
 
   // The ink of the speed name as the screen shows it.
   PixelMask speedNameInk() {
-    const Rect area{client.x + kSpeedName.x, client.y + kSpeedName.y, kSpeedName.width,
-                    kSpeedName.height};
+    const Rect area = Rect::ofSize(client.left + kSpeedName.left, client.top + kSpeedName.top,
+                                   kSpeedName.width(), kSpeedName.height());
     return ScreenImage::capture(program->x, area).select(area, [](Rgb c) {
       return c.red + c.green + c.blue < kInkBelow;
     });
@@ -65,7 +65,7 @@ class RandomInputTest : public testing::Test {
         break;
       case InputKind::Click: {
         const ClientPoint p = pointOf(step.target);
-        program->input.click(client.x + p.x, client.y + p.y);
+        program->input.click(client.left + p.x, client.top + p.y);
         std::this_thread::sleep_for(kAfterClick);
         break;
       }

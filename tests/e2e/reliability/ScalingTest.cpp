@@ -5,6 +5,7 @@
 #include "LightStringFrames.h"
 #include "ProgramEnvironment.h"
 #include "ScreenImage.h"
+#include "ShapePrinters.h"
 #include "Wait.h"
 #include "WindowObserver.h"
 #include "XConnection.h"
@@ -33,14 +34,14 @@ TEST(ScalingTest, WithQtScaledTwiceTheDrawingAndTheShapeAgreePixelForPixel) {
   ASSERT_TRUE(waitUntil(
       [&] {
         const auto g = observer.rootGeometry(*strip);
-        return g && g->x == 0 && g->y == 0;
+        return g && g->left == 0 && g->top == 0;
       },
       std::chrono::seconds(5)));
   const Rect window = observer.rootGeometry(*strip).value_or(Rect{});
   std::cout << "strip window " << window << " at QT_SCALE_FACTOR=" << kScale << "\n";
 
   const LightStringFrames frames;
-  const Rect scaled{0, 0, 1000 * kScale, 50 * kScale};
+  const Rect scaled = Rect::ofSize(0, 0, 1000 * kScale, 50 * kScale);
   const auto shownNow = [&] {
     return frames.classify(ScreenImage::capture(x, scaled), session.desktopColour(), kScale);
   };

@@ -20,6 +20,7 @@
 #include "DesktopProgram.h"
 #include "RunningProgram.h"
 #include "ScreenImage.h"
+#include "ShapePrinters.h"
 #include "StackingWatch.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -29,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Rect kStripPlace{0, 0, 1000, 50};
+constexpr Rect kStripPlace = Rect::ofSize(0, 0, 1000, 50);
 constexpr auto kSettle = 5s;
 constexpr auto kLockerUp = 10s;
 // Long enough for several blinks at the start-up speed of 500 ms, each a repaint that applies
@@ -77,11 +78,9 @@ Rgb colourOf(Locker locker) {
 // first, as any new window does); else the first that does not.
 std::string lockerCovers(XConnection& x, Rgb colour, Rect besides = {}) {
   const ScreenImage screen = ScreenImage::capture(x, kStripPlace);
-  for (int y = 0; y < kStripPlace.height; ++y) {
-    for (int x0 = 0; x0 < kStripPlace.width; ++x0) {
-      const bool inBesides = x0 >= besides.x && x0 < besides.x + besides.width && y >= besides.y &&
-                             y < besides.y + besides.height;
-      if (!inBesides && !(screen.pixel(x0, y) == colour)) {
+  for (int y = 0; y < kStripPlace.height(); ++y) {
+    for (int x0 = 0; x0 < kStripPlace.width(); ++x0) {
+      if (!besides.contains(x0, y) && !(screen.pixel(x0, y) == colour)) {
         std::ostringstream where;
         where << "(" << x0 << ", " << y << ") shows " << screen.pixel(x0, y);
         return where.str();
@@ -210,8 +209,9 @@ TEST_P(ScreenLockerTest, LockerStaysAboveTheBlinkingStrip) {
   // A window that asks to be always on top, mapped under the locker (over it, under xfwm4 and
   // mutter), changes the stacking that the strip watches: the strip may go above it, never above
   // the locker. It lies below the strip's place, so that the screen shows what the strip does.
-  TestWindow above(session->displayName(),
-                   {.geometry = {0, 100, 300, 40}, .title = "above", .aboveWhenMapped = true});
+  TestWindow above(
+      session->displayName(),
+      {.geometry = Rect::ofSize(0, 100, 300, 40), .title = "above", .aboveWhenMapped = true});
   const Rect options =
       program->observer.rootGeometry(program->observer.topLevelOf(program->options))
           .value_or(Rect{});

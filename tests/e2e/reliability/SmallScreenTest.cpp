@@ -7,6 +7,7 @@
 
 #include "ProcessStats.h"
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "Wait.h"
 
 namespace lightstring::e2e {
@@ -62,14 +63,15 @@ TEST(SmallScreenTest, StripStaysAtTheCornerWithItsShapeWithoutALoop) {
     ASSERT_TRUE(waitUntil(
         [&] {
           const auto g = program.observer.rootGeometry(program.strip);
-          return g && g->x == 0 && g->y == 0;
+          return g && g->left == 0 && g->top == 0;
         },
         kSettle))
         << program.observer.rootGeometry(program.strip).value_or(Rect{});
     // Start-up is over at the first blink, which lights bulb 1 (its body at 11, 14).
     ASSERT_TRUE(waitUntil(
         [&] {
-          return ScreenImage::capture(program.x, {11, 14, 1, 1}).pixel(11, 14) == kLitBlue;
+          return ScreenImage::capture(program.x, Rect::ofSize(11, 14, 1, 1)).pixel(11, 14) ==
+                 kLitBlue;
         },
         kSettle))
         << "bulb 1 never lit";
@@ -87,7 +89,7 @@ TEST(SmallScreenTest, StripStaysAtTheCornerWithItsShapeWithoutALoop) {
     EXPECT_LE(configureNotifies, kMostConfigureNotifies);
 
     const Rect geometry = program.observer.rootGeometry(program.strip).value_or(Rect{});
-    EXPECT_EQ(geometry, (Rect{0, 0, 1000, 50})) << "the window is not the size it asks for";
+    EXPECT_EQ(geometry, Rect::ofSize(0, 0, 1000, 50)) << "the window is not the size it asks for";
     const PixelMask shape = program.observer.shapeMask(program.strip, ShapeKind::Bounding);
     EXPECT_EQ(shape, program.frames.outline()) << "the shape is not the drawing's outline";
     EXPECT_TRUE(program.process.isRunning()) << program.process.standardError();

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "TemporaryDirectory.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -88,7 +89,8 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
     EXPECT_NE(p.observer.activeWindow().value_or(None), p.strip);
 
     // A normal window that the new manager activates over the strip stays under it.
-    TestWindow normal(session.displayName(), {.geometry = {0, 0, 400, 60}, .title = "normal"});
+    TestWindow normal(session.displayName(),
+                      {.geometry = Rect::ofSize(0, 0, 400, 60), .title = "normal"});
     p.actions.activate(normal.id());
     EXPECT_TRUE(normal.waitFor([](const TestWindowLog& log) { return log.focused; },
                                std::chrono::seconds(3)))

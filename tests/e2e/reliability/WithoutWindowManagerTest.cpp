@@ -8,6 +8,7 @@
 #include "BlinkReport.h"
 #include "OptionsClicks.h"
 #include "RunningProgram.h"
+#include "ShapePrinters.h"
 #include "TestWindow.h"
 #include "Wait.h"
 
@@ -45,7 +46,7 @@ XServerSession* WithoutWindowManagerTest::session = nullptr;
 
 TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
   EXPECT_EQ(program->observer.topLevelOf(program->strip), program->strip) << "not reparented";
-  EXPECT_EQ(program->observer.rootGeometry(program->strip), (Rect{0, 0, 1000, 50}));
+  EXPECT_EQ(program->observer.rootGeometry(program->strip), Rect::ofSize(0, 0, 1000, 50));
   const PixelMask bounding = program->observer.shapeMask(program->strip, ShapeKind::Bounding);
   const PixelMask input = program->observer.shapeMask(program->strip, ShapeKind::Input);
   EXPECT_EQ(bounding, program->frames.outline());
@@ -62,7 +63,8 @@ TEST_F(WithoutWindowManagerTest, StripReturnsOnTopWithinATenthOfASecondOfAWindow
     program->process.sendSignal(SIGSTOP);
     if (!cover) {
       cover = std::make_unique<TestWindow>(
-          session->displayName(), TestWindowOptions{.geometry = {0, 0, 300, 40}, .title = "cover"});
+          session->displayName(),
+          TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover"});
     } else {
       program->actions.raise(cover->id());
     }
@@ -93,8 +95,8 @@ TEST_F(WithoutWindowManagerTest, OptionsWindowStillSetsTheSpeed) {
   // With nobody to place it, the options window is where the toolkit put it.
   const std::optional<Rect> client = program->observer.rootGeometry(program->options);
   ASSERT_TRUE(client);
-  EXPECT_EQ(client->width, 121);
-  EXPECT_EQ(client->height, 113);
+  EXPECT_EQ(client->width(), 121);
+  EXPECT_EQ(client->height(), 113);
   OptionsClicks clicks(program->input, *client);
   clicks.sliderRight();
   clicks.apply();

@@ -9,6 +9,7 @@
 
 #include "BlinkReport.h"
 #include "OptionsClicks.h"
+#include "ShapePrinters.h"
 #include "TestWindow.h"
 #include "Wait.h"
 #include "WineProgram.h"
@@ -29,13 +30,13 @@ class WindowsStripTest : public testing::Test {
   static void SetUpTestSuite() {
     session = new XServerSession();
     // The window beneath the strip, to tell where clicks land.
-    beneath = new TestWindow(
-        session->displayName(),
-        {.geometry = {0, 0, 1100, 200}, .colour = session->desktopColour(), .title = "beneath"});
+    beneath = new TestWindow(session->displayName(), {.geometry = Rect::ofSize(0, 0, 1100, 200),
+                                                      .colour = session->desktopColour(),
+                                                      .title = "beneath"});
     program = new WineProgram(*session);
     // Windows puts a new window near the top-left corner, under the strip: out of the way with it,
     // as a user would drag it, so that only the strip and the desktop lie under the strip's place.
-    const Rect away{400, 400, 121, 113};
+    const Rect away = Rect::ofSize(400, 400, 121, 113);
     program->actions.moveResize(program->options, away, MoveMethod::NetMoveResize);
     waitUntil([&] { return program->observer.rootGeometry(program->options) == away; },
               std::chrono::seconds(5));
@@ -83,7 +84,7 @@ TEST_F(WindowsStripTest, ScreenShowsFramesAAndBInTurnEvery500Milliseconds) {
   const BlinkReport blink = BlinkReport::of(spans);
   EXPECT_EQ(blink.interval, 500) << blink.frames;
   // Outside the outline, inside the window's rectangle too, the desktop shows.
-  const ScreenImage screen = ScreenImage::capture(program->x, {0, 0, 1000, 50});
+  const ScreenImage screen = ScreenImage::capture(program->x, Rect::ofSize(0, 0, 1000, 50));
   const PixelMask drawn = screen.notColour({0, 0, 1000, 50}, session->desktopColour());
   EXPECT_TRUE(drawn.isSubsetOf(program->frames.outline()));
 }
@@ -115,8 +116,8 @@ class WindowsOptionsTest : public testing::Test {
 
 TEST_F(WindowsOptionsTest, IsTitledOptionsWithAFixedClientAreaAndNoMinimizeOrMaximize) {
   EXPECT_EQ(program->observer.title(program->options), "Options");
-  EXPECT_EQ(client.width, 121);
-  EXPECT_EQ(client.height, 113);
+  EXPECT_EQ(client.width(), 121);
+  EXPECT_EQ(client.height(), 113);
   EXPECT_TRUE(hasFixedSize(program->observer, program->options, 121, 113));
   // Motif functions: move and close, neither resize nor minimize nor maximize.
   const std::vector<unsigned long> motif =

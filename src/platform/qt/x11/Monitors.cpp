@@ -12,15 +12,15 @@ int randrFirstEvent(xcb_connection_t* c) {
   return randr && randr->present ? randr->first_event : -1;
 }
 
-std::vector<MonitorRect> readMonitors(xcb_connection_t* c, xcb_window_t root) {
+std::vector<Monitor> readMonitors(xcb_connection_t* c, xcb_window_t root) {
   if (randrFirstEvent(c) < 0) return {};
   const auto answer = reply(c, xcb_randr_get_monitors(c, root, 1), &xcb_randr_get_monitors_reply);
   if (!answer) return {};
-  std::vector<MonitorRect> monitors;
+  std::vector<Monitor> monitors;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(answer.get()); it.rem;
        xcb_randr_monitor_info_next(&it)) {
-    monitors.push_back(
-        {it.data->x, it.data->y, it.data->width, it.data->height, it.data->primary != 0});
+    monitors.push_back({Rect::ofSize(it.data->x, it.data->y, it.data->width, it.data->height),
+                        it.data->primary != 0});
   }
   return monitors;
 }

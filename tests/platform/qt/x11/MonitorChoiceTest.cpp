@@ -12,7 +12,7 @@ namespace {
 
 struct Case {
   std::string name;
-  std::vector<MonitorRect> monitors;
+  std::vector<Monitor> monitors;
   std::optional<Origin> origin;
 };
 
@@ -24,22 +24,24 @@ TEST_P(MonitorChoiceTest, TakesThePrimaryMonitorsCorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Monitors, MonitorChoiceTest,
-    testing::Values(Case{"NoMonitor", {}, std::nullopt},
-                    Case{"OneMonitor", {{0, 0, 1920, 1080, false}}, Origin{0, 0}},
-                    Case{"TheRightOnePrimary",
-                         {{0, 0, 1280, 1024, false}, {1280, 0, 1920, 1080, true}},
-                         Origin{1280, 0}},
-                    Case{"ThePrimaryListedLast",
-                         {{0, 200, 1280, 1024, false},
-                          {1280, 0, 1920, 1080, false},
-                          {3200, 50, 800, 600, true}},
-                         Origin{3200, 50}},
-                    Case{"NoPrimaryTheOneShowingTheRootsCorner",
-                         {{1280, 0, 1920, 1080, false}, {0, 0, 1280, 1024, false}},
-                         Origin{0, 0}},
-                    Case{"NoPrimaryAndNothingAtTheRootsCornerTheFirstListed",
-                         {{1280, 300, 1920, 1080, false}, {0, 200, 1280, 1024, false}},
-                         Origin{1280, 300}}),
+    testing::Values(
+        Case{"NoMonitor", {}, std::nullopt},
+        Case{"OneMonitor", {{Rect::ofSize(0, 0, 1920, 1080), false}}, Origin{0, 0}},
+        Case{"TheRightOnePrimary",
+             {{Rect::ofSize(0, 0, 1280, 1024), false}, {Rect::ofSize(1280, 0, 1920, 1080), true}},
+             Origin{1280, 0}},
+        Case{"ThePrimaryListedLast",
+             {{Rect::ofSize(0, 200, 1280, 1024), false},
+              {Rect::ofSize(1280, 0, 1920, 1080), false},
+              {Rect::ofSize(3200, 50, 800, 600), true}},
+             Origin{3200, 50}},
+        Case{"NoPrimaryTheOneShowingTheRootsCorner",
+             {{Rect::ofSize(1280, 0, 1920, 1080), false}, {Rect::ofSize(0, 0, 1280, 1024), false}},
+             Origin{0, 0}},
+        Case{"NoPrimaryAndNothingAtTheRootsCornerTheFirstListed",
+             {{Rect::ofSize(1280, 300, 1920, 1080), false},
+              {Rect::ofSize(0, 200, 1280, 1024), false}},
+             Origin{1280, 300}}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 }  // namespace
