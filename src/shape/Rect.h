@@ -28,6 +28,11 @@ struct Rect {
   constexpr bool contains(std::int32_t x, std::int32_t y) const {
     return x >= left && x < right && y >= top && y < bottom;
   }
+  // Whether the two share a pixel.
+  constexpr bool intersects(const Rect& other) const {
+    return !isEmpty() && !other.isEmpty() && left < other.right && other.left < right &&
+           top < other.bottom && other.top < bottom;
+  }
 
   friend bool operator==(const Rect&, const Rect&) = default;
 };

@@ -93,21 +93,6 @@ Point gapBetweenBulbs(const PixelMask& outline, int below = kDrawnRows) {
   return {0, 0};
 }
 
-// The smallest rectangle that holds every pixel of `mask`.
-Rect extentsOf(const PixelMask& mask) {
-  int left = mask.width(), top = mask.height(), right = 0, bottom = 0;
-  for (int y = 0; y < mask.height(); ++y) {
-    for (int x = 0; x < mask.width(); ++x) {
-      if (!mask.contains(x, y)) continue;
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, x + 1);
-      bottom = std::max(bottom, y + 1);
-    }
-  }
-  return right > left ? Rect{left, top, right, bottom} : Rect{};
-}
-
 // The deepest window that holds the pointer, as the server finds it for the next press: through
 // every window's input shape.
 Window windowUnderThePointer(const XConnection& x) {
@@ -143,7 +128,7 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
                                                               .windowType = "DESKTOP"});
     waitForTheDesktop();
     start_ = std::make_unique<StartWatch>(session().displayName(), "lightstring", kStripPlace,
-                                          extentsOf(LightStringFrames().outline()));
+                                          LightStringFrames().outline().bounds());
     program_ = std::make_unique<RunningProgram>(session());
     moveTheOptionsWindowAside();
   }

@@ -16,11 +16,6 @@ bool isOverrideRedirect(const StackedWindow& w) {
   return w.viewable && !w.inputOnly && w.overrideRedirect && !w.holdsClient;
 }
 
-bool overlap(const Rect& a, const Rect& b) {
-  return !a.isEmpty() && !b.isEmpty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-         b.top < a.bottom;
-}
-
 }  // namespace
 
 std::optional<Restack> restackFor(std::span<const StackedWindow> bottomToTop, std::uint32_t kept) {
@@ -38,7 +33,7 @@ std::optional<Restack> restackFor(std::span<const StackedWindow> bottomToTop, st
       continue;
     } else if (isManaged(w)) {
       highestManaged = i;
-    } else if (isOverrideRedirect(w) && overlap(w.bounds, keptWindow->bounds) &&
+    } else if (isOverrideRedirect(w) && w.bounds.intersects(keptWindow->bounds) &&
                (highestManaged || w.seenOnTop)) {
       ceiling = i;
     }
