@@ -158,17 +158,23 @@ TEST_F(StripTest, ShowsItsPictureAgainAtOnceWhenUncovered) {
         << "the cover never covered the strip";
     cover.reset();
     const auto uncovered = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitUntil(showsAFrame, std::chrono::seconds(2))) << "the strip never came back";
+    ASSERT_TRUE(waitUntil(showsAFrame, std::chrono::seconds(2), std::chrono::milliseconds(1)))
+        << "the strip never came back";
     back.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uncovered)
             .count());
   }
   // A repaint left to the next blink comes back anywhere within its 500 ms; all five within a
-  // fifth of that happen by chance once in three thousand runs.
+  // fifth of that happen by chance once in three thousand runs. The repaint itself takes a few
+  // milliseconds: the middle one of the five within 20 ms, whatever one slow capture on a busy
+  // machine does.
   std::sort(back.begin(), back.end());
   RecordProperty("slowest_return_ms", std::to_string(back.back()));
-  EXPECT_LT(back.back(), 100.0) << "back after " << back[0] << ", " << back[1] << ", " << back[2]
-                                << ", " << back[3] << ", " << back[4] << " ms";
+  const std::string returns = "back after " + std::to_string(back[0]) + ", " +
+                              std::to_string(back[1]) + ", " + std::to_string(back[2]) + ", " +
+                              std::to_string(back[3]) + ", " + std::to_string(back[4]) + " ms";
+  EXPECT_LT(back.back(), 100.0) << returns;
+  EXPECT_LT(back[2], 20.0) << returns;
 }
 
 TEST_F(StripTest, ReturnsToItsPlaceWhenMovedOrResizedByAnotherClient) {
