@@ -9,12 +9,18 @@ set -uo pipefail
 # pkill ends every process of the name and the user it is given, here every other test's running
 # program too: the check runs in a PID namespace of its own (with its own /proc), where pkill sees
 # only the processes that the check starts. Without one it does not run.
+# Where no such namespace can be made (in a chroot, whose root is no mount point, /proc cannot be
+# mounted anew), the check is skipped, and says so: ctest counts it as skipped, not passed.
 if [ -z "${LIGHTSTRING_STOP_ACTION_NAMESPACE:-}" ]; then
   export LIGHTSTRING_STOP_ACTION_NAMESPACE=1
-  if [ "$(id -ru)" -eq 0 ]; then
-    exec unshare --pid --fork --mount-proc "$0" "$@"
+  namespace=(unshare --pid --fork --mount-proc)
+  [ "$(id -ru)" -eq 0 ] || namespace=(unshare --user --map-current-user --pid --fork --mount-proc)
+  if ! why=$("${namespace[@]}" true 2>&1); then
+    echo "SKIPPED: no PID namespace of its own can be made here ($why)," \
+      "and without one pkill would end every other test's program" >&2
+    exit 77
   fi
-  exec unshare --user --map-current-user --pid --fork --mount-proc "$0" "$@"
+  exec "${namespace[@]}" "$0" "$@"
 fi
 cmake_command=$1 build_dir=$2 repository=$3
 source "$repository/scripts/private-display.sh"
