@@ -58,12 +58,13 @@ void FormWindow::applyDesign(const FormDesign& design) {
   }
   const Rect& area = design.clientArea;
   const bool placed = placedOnX11(design);
-  // mutter draws a shadow under every opaque override-redirect window, whatever its type and
-  // properties, and under no window of an ARGB visual: the strip's pixels are all opaque.
-  if (placed) setAttribute(Qt::WA_TranslucentBackground);
+  x11::X11Edge* const edge = placed ? x11::X11Edge::ofApplication() : nullptr;
   if (placed) {
+    // mutter draws a shadow under every opaque override-redirect window, whatever its type and
+    // properties, and under no window of an ARGB visual: the strip's pixels are all opaque.
+    setAttribute(Qt::WA_TranslucentBackground);
     const Rect& place = *design.placement;
-    const QPoint origin = x11::X11Edge::ofApplication()->origin();
+    const QPoint origin = edge->origin();
     setGeometry(origin.x() + place.left, origin.y() + place.top, place.width(), place.height());
     setFixedSize(place.width(), place.height());
   } else if (design.borderStyle == BorderStyle::FixedSingle) {
@@ -86,7 +87,6 @@ void FormWindow::applyDesign(const FormDesign& design) {
   // The native window must exist before the first show for its shape and compositor hints.
   winId();
   if (placed) {
-    x11::X11Edge* edge = x11::X11Edge::ofApplication();
     x11::keepUnshadowed(*this, edge->atoms());
     edge->placeBeforeMap(*this);
   }

@@ -24,10 +24,9 @@ class FormWindow : public QWidget {
   // raised at once; otherwise that part is repainted, and Paint raised when it is.
   void showPicture(const QRect& changed);
 
-  // Puts the window at `place` and keeps it there: where the window manager moves or resizes it
-  // elsewhere (a tiling manager centres a floating window that asks for (0, 0), another places a
-  // new window in free space), it is put back at once, a few times, and then left until the next
-  // call. Only what differs is sent.
+  // Puts the window at `place` and keeps it there: where something else moves or resizes it (on
+  // X11 another client, elsewhere the compositor or window manager), it is put back at once, a few
+  // times, and then left until the next call. Only what differs is sent.
   void keepAt(const QRect& place);
 
  protected:
