@@ -6,6 +6,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -232,6 +233,16 @@ Window WindowObserver::topLevelOf(Window window) const {
     window = parent;
   }
   return None;
+}
+
+std::string WindowObserver::describe(Window window) const {
+  std::ostringstream out;
+  for (Window w = window; w != None && w != x_.root(); w = parentOf(w)) {
+    const auto names = wmClass(w);
+    out << (w == window ? "" : " in ") << "0x" << std::hex << w << std::dec << " ("
+        << (names ? names->second : "no class") << ", " << title(w).value_or("no title") << ")";
+  }
+  return out.str();
 }
 
 std::vector<Window> WindowObserver::stackingOrder() const {

@@ -81,6 +81,8 @@ class WindowObserver {
   // managed client, the window itself for an unmanaged one. None once it is gone.
   Window topLevelOf(Window window) const;
   Window parentOf(Window window) const;
+  // The window and its ancestors up to the root, by id, class and title, for a failure's message.
+  std::string describe(Window window) const;
 
   // The root's children, bottom to top: the stacking order of frames and unmanaged windows.
   std::vector<Window> stackingOrder() const;

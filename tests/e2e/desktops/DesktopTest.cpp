@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CoverReturn.h"
 #include "DesktopSession.h"
 #include "DesktopTable.h"
 #include "RunningProgram.h"
@@ -38,9 +39,8 @@ constexpr auto kAfterPlacementWatch = 300ms;
 constexpr int kPictureChecks = 3;
 constexpr auto kBetweenPictureChecks = 230ms;  // not a multiple of a blink
 constexpr auto kClickTimeout = 3s;
-constexpr double kBackAboveMilliseconds = 100;
-constexpr auto kCoverTimeout = 1s;  // for the manager to put the cover over the strip at all
-constexpr int kClearAround = 2;     // a gap point's neighbours are clear this far each way
+constexpr auto kUnmapTimeout = 1s;
+constexpr int kClearAround = 2;  // a gap point's neighbours are clear this far each way
 constexpr auto kPanelTimeout = 20s;
 constexpr int kLowestPanel = 25;   // the least height of the sessions' top panels (MATE's)
 constexpr int kTallestPanel = 32;  // the greatest (GNOME Shell's top bar)
@@ -164,15 +164,12 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   void checkOverThePanel();
   void checkClickToThePanel();
   Window windowUnderThePointerAt(Point point);
-  std::string stackingOf(Window cover);
-  std::string describe(Window window);
   void checkOnAnotherWorkspace();
   void saveScreenshot(XConnection& x, const char* suffix = "");
   void checkNeverActiveOrFocused(const char* when);
   void checkClickReachesBeneath(Point point);
   void checkBulbClickStaysWithTheStrip();
   void checkAboveTopMost();
-  void checkBackAbove(const char* how, const std::function<void()>& coverIt, TestWindow*& cover);
 
  private:
   std::chrono::steady_clock::time_point started_;
@@ -234,7 +231,7 @@ std::optional<ScreenImage> DesktopTest::whatLiesBeneath() {
   XUnmapWindow(program().x.display(), strip);
   program().x.sync();
   std::optional<ScreenImage> beneath;
-  const bool unmapped = waitUntil([&] { return !observer.isViewable(strip); }, kCoverTimeout);
+  const bool unmapped = waitUntil([&] { return !observer.isViewable(strip); }, kUnmapTimeout);
   if (unmapped) {
     beneath = settledCapture(program().x, [&](const ScreenImage& now) {
       const Frame shown = program().frames.classify(now, session().desktopColour());
@@ -247,7 +244,7 @@ std::optional<ScreenImage> DesktopTest::whatLiesBeneath() {
   program().process.sendSignal(SIGCONT);
   EXPECT_TRUE(unmapped) << "the strip could not be unmapped to look beneath it";
   EXPECT_TRUE(beneath) << "what lies beneath the strip never settled on the screen";
-  EXPECT_TRUE(waitUntil([&] { return observer.isViewable(strip); }, kCoverTimeout))
+  EXPECT_TRUE(waitUntil([&] { return observer.isViewable(strip); }, kUnmapTimeout))
       << "the strip was not shown again";
   return beneath;
 }
@@ -350,19 +347,6 @@ bool isOfThePanel(const WindowObserver& observer, Window window, const std::stri
   return false;
 }
 
-// A window and its ancestors up to the root, by id, class and title, for a failure's message.
-std::string DesktopTest::describe(Window window) {
-  const WindowObserver& observer = program().observer;
-  std::ostringstream out;
-  for (Window w = window; w != None && w != program().x.root(); w = observer.parentOf(w)) {
-    const auto wmClass = observer.wmClass(w);
-    out << (w == window ? "" : " in ") << "0x" << std::hex << w << std::dec << " ("
-        << (wmClass ? wmClass->second : "no class") << ", "
-        << observer.title(w).value_or("no title") << ")";
-  }
-  return out.str();
-}
-
 Window DesktopTest::windowUnderThePointerAt(Point point) {
   program().input.moveTo(point.x, point.y);
   program().x.sync();
@@ -399,8 +383,8 @@ void DesktopTest::checkClickToThePanel() {
   const Point gap = gapBetweenBulbs(program().frames.outline(), kLowestPanel);
   const Window under = windowUnderThePointerAt(gap);
   EXPECT_TRUE(isOfThePanel(program().observer, under, GetParam().topPanel))
-      << "the cut-out over the panel at " << gap << " leaves the pointer to " << describe(under)
-      << ", not to " << GetParam().topPanel;
+      << "the cut-out over the panel at " << gap << " leaves the pointer to "
+      << program().observer.describe(under) << ", not to " << GetParam().topPanel;
 }
 
 // Workspace 2, shown by the pager's request or the manager's own command: the manager proves the
@@ -503,7 +487,7 @@ void DesktopTest::checkClickReachesBeneath(Point point) {
       },
       kClickTimeout))
       << "did not reach the window beneath; the pointer there is "
-      << describe(windowUnderThePointerAt(point)) << "'s";
+      << program().observer.describe(windowUnderThePointerAt(point)) << "'s";
 }
 
 void DesktopTest::checkBulbClickStaysWithTheStrip() {
@@ -524,74 +508,23 @@ void DesktopTest::checkBulbClickStaysWithTheStrip() {
   checkNeverActiveOrFocused("after a click on a bulb");
 }
 
-// Where the strip and `cover` stand among the root's children, bottom to top.
-std::string DesktopTest::stackingOf(Window cover) {
-  const WindowObserver& observer = program().observer;
-  const auto order = observer.stackingOrder();
-  const auto at = [&](Window w) {
-    return std::find(order.begin(), order.end(), observer.topLevelOf(w)) - order.begin();
-  };
-  std::ostringstream out;
-  out << "the strip " << at(program().strip) << " and the cover " << at(cover) << " of "
-      << order.size() << " from the bottom; above the strip:";
-  for (auto i = at(program().strip) + 1; i < static_cast<long>(order.size()); ++i) {
-    const Window w = order[static_cast<std::size_t>(i)];
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(program().x.display(), w, &attributes)) continue;
-    out << " " << describe(w) << (attributes.override_redirect ? " override-redirect" : "")
-        << (attributes.map_state == IsViewable ? " viewable" : " unmapped") << ";";
-  }
-  return out.str();
-}
-
-// The strip answers within milliseconds, so it is held still while the cover is mapped, raised or
-// activated: the cover must be seen above it first. A manager that keeps every window it manages
-// below the strip leaves it there; the strip is then lowered under the cover, as any client may
-// lower a window. Let go, the strip must be back above within the limit.
-void DesktopTest::checkBackAbove(const char* how, const std::function<void()>& coverIt,
-                                 TestWindow*& cover) {
-  SCOPED_TRACE(how);
-  const WindowObserver& observer = program().observer;
-  program().process.sendSignal(SIGSTOP);
-  coverIt();
-  const auto covered = [&] { return observer.isAbove(cover->id(), program().strip); };
-  bool byTheManager = waitUntil(covered, kCoverTimeout);
-  if (!byTheManager) {
-    XLowerWindow(program().x.display(), observer.topLevelOf(program().strip));
-    program().x.sync();
-  }
-  const bool coveredAtAll = byTheManager || waitUntil(covered, kCoverTimeout);
-  const auto let = std::chrono::steady_clock::now();
-  program().process.sendSignal(SIGCONT);
-  ASSERT_TRUE(coveredAtAll) << "the cover never got above the strip: " << stackingOf(cover->id());
-  const bool back =
-      waitUntil([&] { return observer.isAbove(program().strip, cover->id()); }, kCoverTimeout, 1ms);
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - let).count();
-  std::cout << how << ": covered by " << (byTheManager ? "the manager" : "a lowering")
-            << ", the strip back above in " << ms << " ms\n";
-  EXPECT_TRUE(back) << "the strip is not above the cover: " << stackingOf(cover->id());
-  EXPECT_LE(ms, kBackAboveMilliseconds) << "the strip came back above the cover too late";
-}
-
 void DesktopTest::checkAboveTopMost() {
-  std::unique_ptr<TestWindow> owned;
-  TestWindow* cover = nullptr;
-  checkBackAbove(
-      "a new always-on-top window",
-      [&] {
-        owned = std::make_unique<TestWindow>(
-            session().displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40),
-                                                       .title = "cover",
-                                                       .aboveWhenMapped = GetParam().aboveLayer});
-        cover = owned.get();
-      },
-      cover);
-  if (cover == nullptr) return;
-  checkBackAbove(
-      "raised", [&] { program().actions.raise(cover->id()); }, cover);
-  checkBackAbove(
-      "activated", [&] { program().actions.activate(cover->id()); }, cover);
+  std::unique_ptr<TestWindow> cover;
+  EXPECT_TRUE(returnsAboveTheCover(program(), "a new always-on-top window", [&] {
+    cover = std::make_unique<TestWindow>(
+        session().displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40),
+                                                   .title = "cover",
+                                                   .aboveWhenMapped = GetParam().aboveLayer});
+    return cover->id();
+  }));
+  EXPECT_TRUE(returnsAboveTheCover(program(), "raised", [&] {
+    program().actions.raise(cover->id());
+    return cover->id();
+  }));
+  EXPECT_TRUE(returnsAboveTheCover(program(), "activated", [&] {
+    program().actions.activate(cover->id());
+    return cover->id();
+  }));
   checkNeverActiveOrFocused("after another always-on-top window was activated");
 }
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <map>
 #include <thread>
 
+#include "CoverReturn.h"
 #include "LightStringAnchors.h"
 #include "RunningProgram.h"
 #include "ShapePrinters.h"
@@ -103,9 +103,7 @@ TEST_F(StripTest, AClickOnABulbLeavesTheActiveWindowAndTheFocusWhereTheyWere) {
 }
 
 // An always-on-top window mapped, raised or activated has the strip above it within a tenth of a
-// second. openbox stacks a frame it maps or raises just above its own highest frame, under the
-// strip: the raise that answers a cover is seen in the suite without a manager, where the cover
-// is held above a stopped strip first.
+// second.
 TEST_F(StripTest, IsAboveAnAlwaysOnTopWindowMappedRaisedOrActivated) {
   std::unique_ptr<TestWindow> cover;
   const struct {
@@ -123,10 +121,10 @@ TEST_F(StripTest, IsAboveAnAlwaysOnTopWindowMappedRaisedOrActivated) {
       {"activated", [&] { program->actions.activate(cover->id()); }},
   };
   for (const auto& way : ways) {
-    SCOPED_TRACE(way.name);
-    way.cover();
-    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover->id()); },
-                          std::chrono::milliseconds(100)));
+    EXPECT_TRUE(returnsAboveTheCover(*program, way.name, [&] {
+      way.cover();
+      return cover->id();
+    }));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "CoverReturn.h"
 #include "RunningProgram.h"
 #include "ShapePrinters.h"
 #include "TemporaryDirectory.h"
@@ -88,23 +89,25 @@ TEST_F(WindowManagerRestartTest, StripAndOptionsAreTakenInAgain) {
     EXPECT_FALSE(p.observer.focusIsWithin(p.strip));
     EXPECT_NE(p.observer.activeWindow().value_or(None), p.strip);
 
-    // A normal window that the new manager activates over the strip stays under it.
+    // A normal window that the new manager activates over the strip has the strip back above
+    // it at once.
     TestWindow normal(session.displayName(),
                       {.geometry = Rect::ofSize(0, 0, 400, 60), .title = "normal"});
-    p.actions.activate(normal.id());
-    EXPECT_TRUE(normal.waitFor([](const TestWindowLog& log) { return log.focused; },
-                               std::chrono::seconds(3)))
-        << "the manager never focused the normal window";
-    // The manager raised it: over the options window, the other normal window.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-          return p.observer.activeWindow() == normal.id() &&
-                 p.observer.isAbove(normal.id(), p.options);
-        },
-        std::chrono::seconds(3)))
-        << "the manager never raised the normal window";
-    EXPECT_TRUE(waitUntil([&] { return p.observer.isAbove(p.strip, normal.id()); }, 100ms))
-        << "the strip stayed under the normal window";
+    EXPECT_TRUE(returnsAboveTheCover(p, "activated by the new manager", [&] {
+      p.actions.activate(normal.id());
+      EXPECT_TRUE(normal.waitFor([](const TestWindowLog& log) { return log.focused; },
+                                 std::chrono::seconds(3)))
+          << "the manager never focused the normal window";
+      // The manager raised it: over the options window, the other normal window.
+      EXPECT_TRUE(waitUntil(
+          [&] {
+            return p.observer.activeWindow() == normal.id() &&
+                   p.observer.isAbove(normal.id(), p.options);
+          },
+          std::chrono::seconds(3)))
+          << "the manager never raised the normal window";
+      return normal.id();
+    }));
     EXPECT_FALSE(p.observer.focusIsWithin(p.strip));
     EXPECT_TRUE(p.process.isRunning());
   }

@@ -2,10 +2,10 @@
 // and stacking by itself, never takes the focus, and the options window still sets the speed.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 
 #include "BlinkReport.h"
+#include "CoverReturn.h"
 #include "OptionsClicks.h"
 #include "RunningProgram.h"
 #include "ShapePrinters.h"
@@ -19,8 +19,6 @@ constexpr auto kSettle = std::chrono::seconds(5);
 // One blink interval at the start-up speed, and room for a loaded machine.
 constexpr auto kNextRepaint = std::chrono::milliseconds(500 + 700);
 constexpr int kBulbX = 16, kBulbY = 20;  // on bulb 1's body
-// It answers the raise itself, not at its next repaint.
-constexpr auto kBackOnTop = std::chrono::milliseconds(100);
 
 class WithoutWindowManagerTest : public testing::Test {
  protected:
@@ -54,28 +52,20 @@ TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
       << "what takes clicks is the drawing";
 }
 
-// Mapped or raised over the strip, a window has it back above within a tenth of a second: the
-// strip is held still while the cover comes up, so that the cover is seen above it first.
+// Mapped or raised over the strip, a window has it back above within a tenth of a second.
 TEST_F(WithoutWindowManagerTest, StripReturnsOnTopWithinATenthOfASecondOfAWindowMappedOrRaised) {
   std::unique_ptr<TestWindow> cover;
   for (const char* way : {"mapped", "raised", "raised again"}) {
-    SCOPED_TRACE(way);
-    program->process.sendSignal(SIGSTOP);
-    if (!cover) {
-      cover = std::make_unique<TestWindow>(
-          session->displayName(),
-          TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover"});
-    } else {
-      program->actions.raise(cover->id());
-    }
-    const bool covered =
-        waitUntil([&] { return program->observer.isAbove(cover->id(), program->strip); },
-                  std::chrono::seconds(3));
-    program->process.sendSignal(SIGCONT);
-    ASSERT_TRUE(covered) << "the cover never got above the strip";
-    EXPECT_TRUE(waitUntil([&] { return program->observer.isAbove(program->strip, cover->id()); },
-                          kBackOnTop))
-        << "the strip stayed under the cover";
+    EXPECT_TRUE(returnsAboveTheCover(*program, way, [&] {
+      if (!cover) {
+        cover = std::make_unique<TestWindow>(
+            session->displayName(),
+            TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover"});
+      } else {
+        program->actions.raise(cover->id());
+      }
+      return cover->id();
+    }));
   }
 }
 
