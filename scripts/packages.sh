@@ -27,10 +27,11 @@ LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-
   file lintian man-db)
 # The window managers (and one compositor) the strip is tried on, XWayland for the strip on a
 # Wayland compositor, and the whole sessions with their top panels: Xfce's, MATE's (marco reads the
-# mouse settings of MATE's settings daemon) and GNOME Shell.
+# mouse settings of MATE's settings daemon) and GNOME Shell; a notification daemon and notify-send
+# for the bubble over the strip (dbus-send asks the bus whether the daemon is up).
 LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxbox awesome i3-wm
-  xwayland jwm icewm herbstluftwm marco xfce4-panel mate-panel mate-settings-daemon-common
-  gnome-shell)
+  xwayland jwm icewm herbstluftwm wmaker marco xfce4-panel mate-panel mate-settings-daemon-common
+  gnome-shell dunst libnotify-bin dbus-bin)
 
 # By preset: dev (./run), bench (scripts/bench.sh), test (./test).
 LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")

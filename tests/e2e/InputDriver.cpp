@@ -32,6 +32,15 @@ InputDriver::InputDriver(XConnection& x) : x_(x) {
 }
 
 void InputDriver::moveTo(int x, int y) {
+  // Xvfb's XTest moves the pointer within the screen it is on, whatever screen it is given: on
+  // another screen it is first warped onto ours.
+  Window root = None, child = None;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(x_.display(), x_.root(), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                     &mask)) {
+    XWarpPointer(x_.display(), None, x_.root(), 0, 0, 0, 0, x, y);
+  }
   XTestFakeMotionEvent(x_.display(), x_.screen(), x, y, kNoDelay);
   x_.sync();
 }

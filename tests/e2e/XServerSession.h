@@ -26,6 +26,9 @@ constexpr Rgb kDesktopColour{0x5A, 0x3C, 0x78};
 struct XServerOptions {
   int width = 1280;
   int height = 1024;
+  // The screen the session's display names (":N.1" for 1): the server has screens 0 to this one,
+  // each width x height, and the desktop, the window manager and every client are on this one.
+  int screen = 0;
   bool windowManager = true;
   // Xvfb -fbdir: the screen also kept as an XWD file (see XServerSession::framebufferFile).
   bool framebufferFile = false;
@@ -55,7 +58,7 @@ class XServerSession {
   XServerSession& operator=(const XServerSession&) = delete;
 
   int displayNumber() const { return displayNumber_; }
-  // ":93"
+  // ":93", or ":93.1" for the session's screen 1
   std::string displayName() const;
   int width() const { return options_.width; }
   int height() const { return options_.height; }

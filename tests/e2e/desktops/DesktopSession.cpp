@@ -35,7 +35,8 @@ std::string lastWords(const ChildProcess& process) {
 DesktopSession::DesktopSession(const Desktop& desktop) : desktop_(desktop) {
   startBuses();
   const XServerOptions options{.width = desktop.screenWidth,
-                               .windowManager = desktop.manager.empty(),
+                               .screen = desktop.screen,
+                               .windowManager = desktop.manager.empty() && desktop.managerName,
                                .startTimeout = kStartTimeout};
   if (desktop.xwayland) {
     startManager();
@@ -147,13 +148,20 @@ void DesktopSession::startManager() {
 // probe window in. A manager announces itself before it is ready, and a command that never
 // becomes a manager (or another manager on the display) must fail the row, not pass it.
 void DesktopSession::proveManager() {
+  if (!desktop_.managerName) {
+    if (server_->hasWindowManager()) {
+      throw std::runtime_error(std::string(desktop_.name) +
+                               ": a window manager runs on the display");
+    }
+    return;
+  }
   const std::string expected = desktop_.managerName;
   std::optional<std::string> name;
   XConnection x(server_->displayName());
   WindowObserver observer(x);
   waitUntil(
       [&] {
-        name = observer.windowManagerName();
+        name = managerNameOn(observer);
         return (name && name->starts_with(expected)) || (manager_ && !manager_->isRunning());
       },
       kStartTimeout);
@@ -167,6 +175,17 @@ void DesktopSession::proveManager() {
     throw std::runtime_error(std::string(desktop_.name) + ": " + *name +
                              " never managed a probe window" + complaint());
   }
+}
+
+// The manager's _NET_WM_NAME, or the row's name for it where its check window carries the
+// row's mark instead.
+std::optional<std::string> DesktopSession::managerNameOn(const WindowObserver& observer) const {
+  if (auto name = observer.windowManagerName()) return name;
+  const auto check = observer.windowManagerCheck();
+  if (check && desktop_.managerMark && !observer.cardinals(*check, desktop_.managerMark).empty()) {
+    return desktop_.managerName;
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "DesktopTable.h"
 #include "TemporaryDirectory.h"
+#include "WindowObserver.h"
 #include "XServerSession.h"
 
 namespace lightstring::e2e {
@@ -37,6 +40,7 @@ class DesktopSession {
   void startBuses();
   void startManager();
   void proveManager();
+  std::optional<std::string> managerNameOn(const WindowObserver& observer) const;
   // The display of the XWayland that the manager started, once there is one; our process then
   // holds its XAUTHORITY, as clients of it need.
   std::string waitForXWayland();

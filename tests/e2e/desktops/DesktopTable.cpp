@@ -49,7 +49,31 @@ std::string herbstluftwmConfig() {
          "manage=off\n";
 }
 
+// dunst's bubbles over the strip, at the point where the table's popup menu opens too, and kept
+// until they are closed.
+std::string dunstConfig() {
+  return "[global]\n"
+         "    origin = top-left\n"
+         "    offset = 600x10\n"
+         "    width = 300\n"
+         "    height = 60\n"
+         "    follow = none\n"
+         "    font = DejaVu Sans 10\n"
+         "[urgency_normal]\n"
+         "    timeout = 0\n";
+}
+
 }  // namespace
+
+const char* nameOf(Overlay overlay) {
+  switch (overlay) {
+    case Overlay::NotificationBubble:
+      return "notification bubble";
+    case Overlay::PopupMenu:
+      return "popup menu";
+  }
+  return "?";
+}
 
 const char* nameOf(Promise promise) {
   switch (promise) {
@@ -77,6 +101,8 @@ const char* nameOf(Promise promise) {
       return "never active or focused";
     case Promise::AboveTopMost:
       return "above another always-on-top window";
+    case Promise::UnderBubblesAndMenus:
+      return "under a bubble or a menu over it, above a window mapped after it";
   }
   return "?";
 }
@@ -89,6 +115,22 @@ bool Desktop::promises(Promise promise) const {
 const std::vector<Desktop>& desktops() {
   static const std::vector<Desktop> table{
       {.name = "openbox", .managerName = "Openbox"},
+      // Another program's bubble and menu over the strip, with and without a manager.
+      {.name = "openbox_bubble_and_menu",
+       .managerName = "Openbox",
+       .config = dunstConfig,
+       .sessionBus = true,
+       .session = {{"dunst", "-config", "{config}"}},
+       .overlays = {Overlay::NotificationBubble, Overlay::PopupMenu}},
+      {.name = "no_manager",
+       .managerName = nullptr,
+       .config = dunstConfig,
+       .sessionBus = true,
+       .session = {{"dunst", "-config", "{config}"}},
+       .overlays = {Overlay::NotificationBubble, Overlay::PopupMenu},
+       .leftOut = {{Promise::OnEveryWorkspace, "with no manager there are no workspaces"}}},
+      // The program on the display's second screen, :N.1.
+      {.name = "openbox_second_screen", .managerName = "Openbox", .screen = 1},
       {.name = "openbox_picom",
        .managerName = "Openbox",
        .session = {{"picom", "--backend", "xrender", "--config", "/dev/null"}},
@@ -146,6 +188,18 @@ const std::vector<Desktop>& desktops() {
        .managerName = "awesome",
        .manager = {"awesome", "--config", "{config}"},
        .config = awesomeConfig},
+      // awesome as it starts with no configuration of its own: its bar at the top.
+      {.name = "awesome_default",
+       .managerName = "awesome",
+       .manager = {"awesome"},
+       .topPanel = "awesome"},
+      // Window Maker as it first starts: its Clip in the top-left corner, its Dock at the
+      // top-right.
+      {.name = "window_maker",
+       .managerName = "Window Maker",
+       .manager = {"wmaker"},
+       .managerMark = "_WINDOWMAKER_NOTICEBOARD",
+       .cornerDock = Rect::ofSize(0, 0, 64, 64)},
       {.name = "i3",
        .managerName = "i3",
        .manager = {"i3", "-c", "{config}"},

@@ -3,8 +3,11 @@
 // manager's own policy refuses, each with its reason.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "shape/Rect.h"
 
 namespace lightstring::e2e {
 
@@ -23,7 +26,17 @@ enum class Promise {
   NeverActiveOrFocused,  // neither active nor focused
   BulbClickKept,         // a click on a bulb reaches nothing beneath and leaves it unfocused
   AboveTopMost,          // back above another always-on-top window within 100 ms
+  // Under another program's bubble or menu over it, which lies above every window, and back
+  // above a window mapped after it within 100 ms
+  UnderBubblesAndMenus,
 };
+
+// Another program's override-redirect window over the strip.
+enum class Overlay {
+  NotificationBubble,  // dunst's, for a notify-send on the row's session bus
+  PopupMenu,           // a Qt popup menu, open
+};
+const char* nameOf(Overlay overlay);
 const char* nameOf(Promise promise);
 
 struct LeftOut {
@@ -35,13 +48,19 @@ struct Desktop {
   const char* name;  // letters, digits and underscores: it names the ctest entry
   // How the manager names itself: the start of _NET_WM_NAME on its _NET_SUPPORTING_WM_CHECK
   // window. A row whose manager does not say so, and manage a probe window, never starts the
-  // program.
+  // program. None: no manager runs at all, and the row proves that none does.
   const char* managerName;
   // The window manager's command line; "{config}" stands for the configuration file written
   // from `config`. Empty: the harness's own openbox.
   std::vector<std::string> manager = {};
+  // A property of the manager's own on its check window, where it names itself nowhere else
+  // (Window Maker's _WINDOWMAKER_NOTICEBOARD): the row's name for it is then managerName.
+  const char* managerMark = nullptr;
   // The configuration file's text; a function, as some are made from the system's own default.
   std::string (*config)() = nullptr;
+  // The screen the row's display names: the program, the manager and the test's windows on
+  // screen 1 of a server with two.
+  int screen = 0;
   bool sessionBus = false;  // the row's processes share a private session bus
   // A private system bus too, with a configuration of the suite's own and no services.
   bool systemBus = false;
@@ -54,6 +73,11 @@ struct Desktop {
   // WM_CLASS (either part) or title of a panel's window the session puts at the top of the screen;
   // none: no panel.
   const char* topPanel = nullptr;
+  // Where a window of the manager's own holds the screen's corner under the strip (Window
+  // Maker's Clip): a click through the strip there is that window's.
+  std::optional<Rect> cornerDock = std::nullopt;
+  // Other programs' windows shown over the strip once the other promises are checked.
+  std::vector<Overlay> overlays = {};
   // The manager's own command that shows workspace 2; empty: _NET_CURRENT_DESKTOP asked of the
   // root, as a pager does.
   std::vector<std::string> secondWorkspace = {};

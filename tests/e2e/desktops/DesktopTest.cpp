@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "DesktopTable.h"
 #include "RunningProgram.h"
 #include "ShapePrinters.h"
+#include "StackingWatch.h"
 #include "StartWatch.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -42,11 +44,13 @@ constexpr auto kClickTimeout = 3s;
 constexpr auto kUnmapTimeout = 1s;
 constexpr int kClearAround = 2;  // a gap point's neighbours are clear this far each way
 constexpr auto kPanelTimeout = 20s;
-constexpr int kLowestPanel = 25;   // the least height of the sessions' top panels (MATE's)
+constexpr int kLowestPanel = 21;   // the least height of the top panels (awesome's bar)
 constexpr int kTallestPanel = 32;  // the greatest (GNOME Shell's top bar)
 constexpr auto kWorkspaceTimeout = 5s;
 constexpr auto kSettleTimeout = 20s;
-constexpr int kSettledCaptures = 10;  // alike in a row, a tenth of a second apart: settled
+constexpr auto kOverlayTimeout = 5s;
+constexpr auto kOverlayWatch = 300ms;  // for the strip to go where it must not, if it does
+constexpr int kSettledCaptures = 10;   // alike in a row, a tenth of a second apart: settled
 
 struct Point {
   int x;
@@ -64,6 +68,9 @@ constexpr Rect kBeneath = Rect::ofSize(0, 0, 1100, 200);
 constexpr Point kOptionsAside{600, 500};
 // Right of the drawing, in every top panel's rows.
 constexpr Point kOnThePanel{900, 5};
+// Where another program's bubble or menu opens over the strip (a notification daemon's
+// configuration puts its bubbles there too).
+constexpr Point kOverlayAt{600, 10};
 
 bool clearAround(const PixelMask& outline, int x, int y) {
   for (int dy = -kClearAround; dy <= kClearAround; ++dy) {
@@ -162,14 +169,23 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
   void checkScreenPixels();
   void checkOffTheTaskBar();
   void checkOverThePanel();
+  void checkOverTheCornerDock();
   void checkClickToThePanel();
   Window windowUnderThePointerAt(Point point);
   void checkOnAnotherWorkspace();
   void saveScreenshot(XConnection& x, const char* suffix = "");
   void checkNeverActiveOrFocused(const char* when);
   void checkClickReachesBeneath(Point point);
+  void checkClickThrough(Point point);
   void checkBulbClickStaysWithTheStrip();
   void checkAboveTopMost();
+  void checkUnder(Overlay overlay);
+  // Shows `overlay` over the strip and returns its window; `shower` holds the program that shows
+  // it, where one stays up.
+  Window show(Overlay overlay, std::optional<ChildProcess>& shower);
+  void hide(Overlay overlay, std::optional<ChildProcess>& shower);
+  // Runs `line` in the row's environment to its end; its output, or nothing when it failed.
+  std::optional<std::string> runToEnd(const std::vector<std::string>& line);
 
  private:
   std::chrono::steady_clock::time_point started_;
@@ -378,6 +394,29 @@ void DesktopTest::checkOverThePanel() {
       << "a bulb over the panel at " << kBulb << " does not take the pointer";
 }
 
+// The manager's own windows in the corner under the strip (Window Maker's Clip, override-redirect
+// and of no type): the strip above each, and a bulb over them taking the pointer.
+void DesktopTest::checkOverTheCornerDock() {
+  const WindowObserver& observer = program().observer;
+  const Rect corner = *GetParam().cornerDock;
+  const Window strip = observer.topLevelOf(program().strip);
+  const Window desktop = observer.topLevelOf(beneath().id());
+  int docks = 0;
+  for (const Window w : observer.stackingOrder()) {
+    const auto at = observer.rootGeometry(w);
+    if (w == strip || w == desktop || !observer.isViewable(w) || !at || !at->intersects(corner)) {
+      continue;
+    }
+    ++docks;
+    EXPECT_TRUE(observer.isAbove(strip, w))
+        << "the strip is below " << observer.describe(w) << " at " << *at << ": "
+        << stackingAround(program(), w);
+  }
+  EXPECT_GT(docks, 0) << "no window of the manager's in the corner " << corner;
+  EXPECT_EQ(observer.topLevelOf(windowUnderThePointerAt(kBulb)), strip)
+      << "a bulb over the corner's window at " << kBulb << " does not take the pointer";
+}
+
 // A point of the cut-out in the panel's rows leaves the pointer, and so the press, to the panel.
 void DesktopTest::checkClickToThePanel() {
   const Point gap = gapBetweenBulbs(program().frames.outline(), kLowestPanel);
@@ -490,8 +529,25 @@ void DesktopTest::checkClickReachesBeneath(Point point) {
       << program().observer.describe(windowUnderThePointerAt(point)) << "'s";
 }
 
+// Through the cut-out, a click reaches the window beneath, or the manager's window where one holds
+// the corner.
+void DesktopTest::checkClickThrough(Point point) {
+  const auto& corner = GetParam().cornerDock;
+  if (!corner || !corner->contains(point.x, point.y)) {
+    checkClickReachesBeneath(point);
+    return;
+  }
+  const WindowObserver& observer = program().observer;
+  const Window under = observer.topLevelOf(windowUnderThePointerAt(point));
+  EXPECT_NE(under, observer.topLevelOf(program().strip))
+      << "the strip takes the pointer in its cut-out at " << point;
+  EXPECT_NE(under, observer.topLevelOf(beneath().id()))
+      << "the pointer at " << point << " is the window beneath's, not the corner's window's";
+}
+
 void DesktopTest::checkBulbClickStaysWithTheStrip() {
-  const Point later{kBulb.x, kDrawnRows + 2};  // below the drawing: must reach the window beneath
+  // Below the drawing, right of any window in the corner: must reach the window beneath.
+  const Point later{kBulb.x + 100, kDrawnRows + 2};
   ASSERT_TRUE(program().frames.outline().contains(kBulb.x, kBulb.y));
   beneath().clearLog();
   program().input.click(kBulb.x, kBulb.y);
@@ -528,6 +584,102 @@ void DesktopTest::checkAboveTopMost() {
   checkNeverActiveOrFocused("after another always-on-top window was activated");
 }
 
+std::optional<std::string> DesktopTest::runToEnd(const std::vector<std::string>& line) {
+  ChildProcess run =
+      ChildProcess::launch(line.front(), {line.begin() + 1, line.end()}, desktop_->environment());
+  const auto status = run.waitForExit(kOverlayTimeout);
+  if (!status || !status->exitedWith(0)) {
+    ADD_FAILURE() << line.front() << " failed: " << run.standardError();
+    return std::nullopt;
+  }
+  return run.standardOutput();
+}
+
+Window DesktopTest::show(Overlay overlay, std::optional<ChildProcess>& shower) {
+  const WindowObserver& observer = program().observer;
+  WindowQuery query{.accept = [&](Window w) {
+    const auto at = observer.rootGeometry(observer.topLevelOf(w));
+    return observer.isOverrideRedirect(observer.topLevelOf(w)) && at && at->intersects(kStripPlace);
+  }};
+  switch (overlay) {
+    case Overlay::NotificationBubble: {
+      // The daemon came up with the session; a notification sent before it owns its name on the
+      // bus would start another one, of another configuration.
+      const bool owned = waitUntil(
+          [&] {
+            const auto reply =
+                runToEnd({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                          "string:org.freedesktop.Notifications"});
+            return reply && reply->find("boolean true") != std::string::npos;
+          },
+          kOverlayTimeout);
+      if (!owned) ADD_FAILURE() << "no notification daemon on the session bus";
+      runToEnd({"notify-send", "--expire-time=0", "Light string", "A bubble over the strip"});
+      query.wmClass = "Dunst";
+      break;
+    }
+    case Overlay::PopupMenu:
+      shower = ChildProcess::launch(LIGHTSTRING_E2E_POPUP_MENU,
+                                    {std::to_string(kOverlayAt.x), std::to_string(kOverlayAt.y)},
+                                    desktop_->environment());
+      query.pid = shower->pid();
+      break;
+  }
+  return observer.waitForClient(query, kOverlayTimeout).value_or(None);
+}
+
+void DesktopTest::hide(Overlay overlay, std::optional<ChildProcess>& shower) {
+  if (overlay == Overlay::NotificationBubble) runToEnd({"dunstctl", "close-all"});
+  shower.reset();
+}
+
+// Another program's window over the strip, above every window: it stays above the strip, and a
+// window mapped after it still has the strip back above it at once. Where that window went over
+// the bubble or the menu, the strip goes over both; gone, it leaves the strip over that window.
+void DesktopTest::checkUnder(Overlay overlay) {
+  SCOPED_TRACE(nameOf(overlay));
+  const WindowObserver& observer = program().observer;
+  const Window strip = observer.topLevelOf(program().strip);
+  const StackingWatch stacking(session().displayName());
+  std::optional<ChildProcess> shower;
+  const Window over = observer.topLevelOf(show(overlay, shower));
+  ASSERT_NE(over, None) << "no " << nameOf(overlay) << " came over the strip";
+  std::cout << nameOf(overlay) << " at " << observer.rootGeometry(over).value_or(Rect{}) << "\n";
+  std::this_thread::sleep_for(kOverlayWatch);
+  EXPECT_TRUE(observer.isAbove(over, strip))
+      << "the strip is over the " << nameOf(overlay) << ": " << stackingAround(program(), over);
+  const auto spans = stacking.spansAbove(strip, over, /*whileBothMapped=*/true);
+  EXPECT_TRUE(spans.empty()) << "the strip went over the " << nameOf(overlay) << " " << spans.size()
+                             << " times, for " << spans.front().milliseconds() << " ms the first";
+  std::unique_ptr<TestWindow> later;
+  EXPECT_TRUE(returnsAboveTheCover(program(), "a window mapped after it", [&] {
+    later = std::make_unique<TestWindow>(
+        session().displayName(),
+        TestWindowOptions{.geometry = Rect::ofSize(0, 0, 400, 60), .title = "later"});
+    return later->id();
+  }));
+  // A manager may raise a window over the bubble or the menu (openbox does), and the strip must
+  // then go over that window all the same.
+  EXPECT_TRUE(returnsAboveTheCover(program(), "that window raised", [&] {
+    program().actions.raise(later->id());
+    return later->id();
+  }));
+  std::this_thread::sleep_for(kOverlayWatch);
+  EXPECT_TRUE(observer.isAbove(strip, later->id())) << stackingAround(program(), later->id());
+  if (observer.isAbove(over, later->id())) {
+    EXPECT_TRUE(observer.isAbove(over, strip))
+        << "the strip went over the " << nameOf(overlay)
+        << ", which lies above the window mapped after it: " << stackingAround(program(), over);
+  }
+  hide(overlay, shower);
+  EXPECT_TRUE(observer.waitUntilGone(over, kOverlayTimeout))
+      << "the " << nameOf(overlay) << " stays";
+  std::this_thread::sleep_for(kOverlayWatch);
+  EXPECT_TRUE(observer.isAbove(strip, later->id()))
+      << "with the " << nameOf(overlay) << " gone: " << stackingAround(program(), later->id());
+}
+
 TEST_P(DesktopTest, StripKeepsItsPromises) {
   const Desktop& desktop = GetParam();
   const PixelMask& outline = program().frames.outline();
@@ -549,21 +701,29 @@ TEST_P(DesktopTest, StripKeepsItsPromises) {
                                    Point{500, kStripPlace.height() - 1}, Point{900, 10},
                                    Point{kStripPlace.width() - 1, kStripPlace.height() - 1}}) {
            if (desktop.topPanel == nullptr || point.y >= kTallestPanel) {
-             checkClickReachesBeneath(point);
+             checkClickThrough(point);
            }
          }
        }},
-      {Promise::ClickInTheCorner, [&] { checkClickReachesBeneath(kBelowTheCornerBulb); }},
-      {Promise::OverThePanel, [&] { checkOverThePanel(); }},
+      {Promise::ClickInTheCorner, [&] { checkClickThrough(kBelowTheCornerBulb); }},
+      {Promise::OverThePanel,
+       [&] {
+         if (desktop.topPanel) checkOverThePanel();
+         if (desktop.cornerDock) checkOverTheCornerDock();
+       }},
       {Promise::ClickToThePanel, [&] { checkClickToThePanel(); }},
       {Promise::BulbClickKept, [&] { checkBulbClickStaysWithTheStrip(); }},
       {Promise::AboveTopMost, [&] { checkAboveTopMost(); }},
       {Promise::OnEveryWorkspace, [&] { checkOnAnotherWorkspace(); }},
+      {Promise::UnderBubblesAndMenus,
+       [&] {
+         for (const Overlay overlay : desktop.overlays) checkUnder(overlay);
+       }},
   };
   for (const auto& [promise, check] : checks) {
     if (!desktop.promises(promise)) continue;
-    const bool ofThePanel = promise == Promise::OverThePanel || promise == Promise::ClickToThePanel;
-    if (ofThePanel && desktop.topPanel == nullptr) continue;
+    if (promise == Promise::OverThePanel && !desktop.topPanel && !desktop.cornerDock) continue;
+    if (promise == Promise::ClickToThePanel && !desktop.topPanel) continue;
     SCOPED_TRACE(nameOf(promise));
     check();
   }
