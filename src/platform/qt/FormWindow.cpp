@@ -43,7 +43,14 @@ FormWindow::FormWindow(Form& form, const FormDesign& design) : QWidget(nullptr),
   applyDesign(design);
 }
 
-FormWindow::~FormWindow() = default;
+// Kept by the edge once placed before its first map, or once a placement was set.
+FormWindow::~FormWindow() {
+  if (x11::X11Edge* edge = x11::X11Edge::existing()) edge->forget(*this);
+}
+
+std::uint32_t FormWindow::nativeWindow() const {
+  return static_cast<std::uint32_t>(internalWinId());
+}
 
 void FormWindow::applyDesign(const FormDesign& design) {
   setWindowFlags(flagsFor(design));
@@ -89,6 +96,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
   if (placed) {
     x11::keepUnshadowed(*this, edge->atoms());
     edge->placeBeforeMap(*this);
+    edge_ = edge;
   }
   windowHandle()->installEventFilter(this);
   if (!placed) ScreenScale::follow(*this);
@@ -96,6 +104,12 @@ void FormWindow::applyDesign(const FormDesign& design) {
 
 bool FormWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowDeactivate) form_.raiseDeactivate();
+  // A native window made anew (for another visual, say) is placed as the first one was, before
+  // it is mapped.
+  if (event->type() == QEvent::WinIdChange && edge_ && internalWinId()) {
+    x11::keepUnshadowed(*this, edge_->atoms());
+    edge_->placeBeforeMap(*this);
+  }
   return QWidget::event(event);
 }
 

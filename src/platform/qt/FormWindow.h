@@ -1,19 +1,26 @@
 // The Qt widget behind a form: draws the form's picture and raises the form's events.
 #pragma once
 
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "platform/Design.h"
+#include "x11/KeptWindow.h"
 
 namespace lightstring {
 
 class Form;
 class PictureCopy;
+namespace x11 {
+class X11Edge;
+}
 
-class FormWindow : public QWidget {
+// On X11 a form with a placement of its own is a window that the X11 edge keeps: the edge says
+// where it belongs, and the window moves itself there.
+class FormWindow : public QWidget, public x11::KeptWindow {
  public:
   FormWindow(Form& form, const FormDesign& design);
   ~FormWindow() override;
@@ -28,6 +35,9 @@ class FormWindow : public QWidget {
   // X11 another client, elsewhere the compositor or window manager), it is put back at once, a few
   // times, and then left until the next call. Only what differs is sent.
   void keepAt(const QRect& place);
+
+  std::uint32_t nativeWindow() const override;
+  void belongsAt(const QRect& place) override { keepAt(place); }
 
  protected:
   bool event(QEvent* event) override;
@@ -46,6 +56,8 @@ class FormWindow : public QWidget {
   PictureCopy* copyFor(const QRect& changed);
 
   Form& form_;
+  // The edge that placed this window's first native window before it was mapped.
+  QPointer<x11::X11Edge> edge_;
   // Where keepAt keeps the window, and how often it has put it back since the window was last
   // seen there.
   std::optional<QRect> keptAt_;
