@@ -3,8 +3,8 @@
 // blinks or before the program, with openbox, xfwm4, mutter or no window manager at all, and with
 // the primary monitor right of the root's corner. The strip keeps itself on top of the windows a
 // manager stacks, never of a locker's override-redirect window, not even when another
-// always-on-top window over the strip comes up under or (xfwm4, mutter, no manager) over the
-// locker: on the screen, the locker shows over the whole strip, or that window does; in the
+// always-on-top window over the strip comes up under the locker or over it (the kept window with
+// no manager): on the screen, the locker shows over the whole strip, or that window does; in the
 // stacking, change by change, the strip is never above the locker's window. Unlocked, the strip
 // is above every managed window again at once.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -280,6 +281,9 @@ TEST_P(ScreenLockerTest, LockerStaysAboveTheBlinkingStrip) {
   const Rect abovePlace = Rect::ofSize(stripPlace.left, 0, 300, 40);
   TestWindow above(session->displayName(),
                    {.geometry = abovePlace, .title = "above", .aboveWhenMapped = true});
+  // Activated, as a click on its task bar button would: the manager raises it (none of these over
+  // the locker, though with no manager it maps over it).
+  program->actions.activate(above.id());
   const Rect options =
       observer.rootGeometry(observer.topLevelOf(program->options)).value_or(Rect{});
   const auto end = std::chrono::steady_clock::now() + kWatch;
@@ -301,6 +305,9 @@ TEST_P(ScreenLockerTest, LockerStaysAboveTheBlinkingStrip) {
       << "the locker ended: " << lockerProgram->process().standardError();
 
   // Unlocked, the strip is over the window mapped meanwhile and every other managed window.
+  std::cout << "before the unlock, the window mapped meanwhile is "
+            << (observer.isAbove(above.id(), lockerWindow) ? "over" : "under") << " the locker and "
+            << (observer.isAbove(above.id(), strip) ? "over" : "under") << " the strip\n";
   ASSERT_TRUE(unlock(lockerWindow)) << "the locker's window stays on the screen";
   const auto unlocked = std::chrono::steady_clock::now();
   const Window managed[] = {above.id(), program->options};
@@ -339,10 +346,10 @@ INSTANTIATE_TEST_SUITE_P(Lockers, ScreenLockerTest,
                                           testing::Values(Monitors::One)),
                          caseName);
 
-// The strip at (1280, 0) on the primary monitor, right of the root's corner, and i3lock over the
+// The strip at (1280, 0) on the primary monitor, right of the root's corner, and a locker over the
 // whole root: the strip is no more above the locker there.
 INSTANTIATE_TEST_SUITE_P(LockersOverTwoMonitors, ScreenLockerTest,
-                         testing::Combine(testing::Values(Locker::I3lock),
+                         testing::Combine(testing::Values(Locker::I3lock, Locker::KeptWindow),
                                           testing::Values(Manager::Bare, Manager::Openbox),
                                           testing::Values(Order::LockerAfterProgram,
                                                           Order::LockerBeforeProgram),
