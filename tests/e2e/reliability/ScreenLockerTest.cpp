@@ -276,8 +276,9 @@ TEST_P(ScreenLockerTest, LockerStaysAboveTheBlinkingStrip) {
   const WindowObserver& observer = program->observer;
 
   // A window that asks to be always on top, mapped over the strip's place under the locker (over
-  // it with no manager and under xfwm4 and mutter), changes the stacking that the strip watches:
-  // the strip may go above it only while it lies under the locker.
+  // the kept window with no manager: i3lock, xsecurelock and xscreensaver raise themselves over
+  // it), changes the stacking that the strip watches: the strip may go above it only while it
+  // lies under the locker.
   const Rect abovePlace = Rect::ofSize(stripPlace.left, 0, 300, 40);
   TestWindow above(session->displayName(),
                    {.geometry = abovePlace, .title = "above", .aboveWhenMapped = true});
