@@ -3,10 +3,10 @@
 // blinks or before the program, with openbox, xfwm4, mutter or no window manager at all, and with
 // the primary monitor right of the root's corner. The strip keeps itself on top of the windows a
 // manager stacks, never of a locker's override-redirect window, not even when another
-// always-on-top window over the strip comes up under the locker or over it (the kept window with
-// no manager): on the screen, the locker shows over the whole strip, or that window does; in the
-// stacking, change by change, the strip is never above the locker's window. Unlocked, the strip
-// is above every managed window again at once.
+// always-on-top window over the strip comes up under the locker or over it (xscreensaver and the
+// kept window with no manager): on the screen, the locker shows over the whole strip, or that
+// window does; in the stacking, change by change, the strip is never above the locker's window.
+// Unlocked, the strip is above every managed window again at once.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -276,8 +276,8 @@ TEST_P(ScreenLockerTest, LockerStaysAboveTheBlinkingStrip) {
   const WindowObserver& observer = program->observer;
 
   // A window that asks to be always on top, mapped over the strip's place under the locker (over
-  // the kept window with no manager: i3lock, xsecurelock and xscreensaver raise themselves over
-  // it), changes the stacking that the strip watches: the strip may go above it only while it
+  // xscreensaver and the kept window with no manager: i3lock and xsecurelock raise themselves
+  // over it), changes the stacking that the strip watches: the strip may go above it only while it
   // lies under the locker.
   const Rect abovePlace = Rect::ofSize(stripPlace.left, 0, 300, 40);
   TestWindow above(session->displayName(),
