@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "SessionBus.h"
 #include "TemporaryDirectory.h"
@@ -29,6 +30,7 @@ constexpr std::chrono::milliseconds kServerPollInterval = 20ms;
 constexpr std::chrono::milliseconds kWindowManagerGoneTimeout = 5s;
 constexpr std::chrono::milliseconds kKilledWindowManagerWait = 5s;
 constexpr std::chrono::milliseconds kProbeTimeout = 250ms;
+constexpr std::chrono::milliseconds kProbeSettle = 200ms;
 
 // Focus and mouse behave as openbox's own defaults, but nothing else reacts to input: no key
 // bindings, no desktop menus, no edge resistance, no animation, one desktop.
@@ -249,6 +251,9 @@ bool XServerSession::windowManagerManagesWindows() {
         },
         kProbeTimeout);
     const Window frame = managed ? observer_->topLevelOf(probe) : None;
+    // A probe that went at once after its map left Window Maker holding the server grabbed now
+    // and then (one start in four), every other client stuck: it stays a moment longer.
+    if (managed) std::this_thread::sleep_for(kProbeSettle);
     XDestroyWindow(display, probe);
     connection_->sync();
     if (managed) return frame == None || observer_->waitUntilGone(frame, options_.startTimeout);
