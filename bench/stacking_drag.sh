@@ -141,14 +141,17 @@ measure() {
   local trace=$WORKDIR/trace.log busy=$WORKDIR/busy.log fake
   rm -f "$trace" "$busy"
   if [[ $mode == traced ]]; then
-    for ((fake = 200; fake < 300; fake++)); do [[ -e /tmp/.X11-unix/X$fake ]] || break; done
+    # A display number that no server, and no other xtrace, is likely to take meanwhile.
+    fake=$((400 + RANDOM % 500))
+    while [[ -e /tmp/.X11-unix/X$fake || -e /tmp/.X$fake-lock ]]; do fake=$((400 + RANDOM % 500)); done
     xtrace -n -d "$DISPLAY" -D ":$fake" -o "$trace" -- "$program" >"$WORKDIR/program.log" 2>&1 &
   else
     LD_PRELOAD=$PROBE BUSY_PROBE_OUT=$busy "$program" >"$WORKDIR/program.log" 2>&1 &
   fi
   STARTED+=("$!")
   # Up once its strip shows, then given time for its start-up to settle.
-  wait_for 20 sh -c "xdotool search --name '^Options$' | grep -q ." || die "the program did not start"
+  wait_for 60 sh -c "xdotool search --name '^Options$' | grep -q ." ||
+    die "the program did not start: $(tail -n 3 "$WORKDIR/program.log")"
   sleep 2
   read -r before_x before_y < <(window_corner "$window")
   local lines_before=0
