@@ -111,10 +111,11 @@ XServerSession::XServerSession(const XServerOptions& options)
     : options_(options), directory_(std::make_unique<TemporaryDirectory>("lightstring-xserver")) {
   const std::string screen =
       std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-  std::vector<std::string> args{"-nolisten", "tcp", "-noreset"};
-  for (int number = 0; number <= options_.screen; ++number) {
-    args.insert(args.end(), {"-screen", std::to_string(number), screen});
+  std::vector<std::string> args{"-screen", "0", screen};
+  for (int more = 1; more < options_.screens; ++more) {
+    args.insert(args.end(), {"-screen", std::to_string(more), screen});
   }
+  args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
   if (!options_.drawPointer) args.push_back("-nocursor");
   if (options_.framebufferFile) {
     const auto fbdir = directory_->path() / "framebuffer";

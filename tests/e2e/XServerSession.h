@@ -26,10 +26,12 @@ constexpr Rgb kDesktopColour{0x5A, 0x3C, 0x78};
 struct XServerOptions {
   int width = 1280;
   int height = 1024;
-  // The screen the session's display names (":N.1" for 1): the server has screens 0 to this one,
-  // each width x height, and the desktop, the window manager and every client are on this one.
-  int screen = 0;
   bool windowManager = true;
+  // How many screens the server has, each of width x height, and the one that displayName()
+  // names (":93.1" for screen 1), on which the session's own connection, its desktop, its window
+  // manager and the programs it launches live.
+  int screens = 1;
+  int screen = 0;
   // Xvfb -fbdir: the screen also kept as an XWD file (see XServerSession::framebufferFile).
   bool framebufferFile = false;
   // Xvfb draws the pointer into its framebuffer (not into XGetImage captures); off by default,
@@ -58,7 +60,7 @@ class XServerSession {
   XServerSession& operator=(const XServerSession&) = delete;
 
   int displayNumber() const { return displayNumber_; }
-  // ":93", or ":93.1" for the session's screen 1
+  // ":93", or ":93.1" for a session on screen 1
   std::string displayName() const;
   int width() const { return options_.width; }
   int height() const { return options_.height; }

@@ -35,8 +35,9 @@ std::string lastWords(const ChildProcess& process) {
 DesktopSession::DesktopSession(const Desktop& desktop) : desktop_(desktop) {
   startBuses();
   const XServerOptions options{.width = desktop.screenWidth,
-                               .screen = desktop.screen,
                                .windowManager = desktop.manager.empty() && desktop.managerName,
+                               .screens = desktop.screen + 1,
+                               .screen = desktop.screen,
                                .startTimeout = kStartTimeout};
   if (desktop.xwayland) {
     startManager();
