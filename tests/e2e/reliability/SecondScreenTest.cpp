@@ -2,19 +2,17 @@
 // takes the corner of that screen, and keeps above a window mapped there.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 
+#include "CoverReturn.h"
 #include "RunningProgram.h"
 #include "ShapePrinters.h"
 #include "TestWindow.h"
-#include "Wait.h"
 
 namespace lightstring::e2e {
 namespace {
 
 constexpr auto kSettle = std::chrono::seconds(5);
-constexpr auto kBackOnTop = std::chrono::milliseconds(100);
 
 class SecondScreenTest : public testing::Test {
  protected:
@@ -39,24 +37,19 @@ class SecondScreenTest : public testing::Test {
 
 XServerSession* SecondScreenTest::session = nullptr;
 
-// Held while the cover comes up, so that the cover is seen above the strip first.
 TEST_F(SecondScreenTest, StripReturnsAboveAWindowMappedAtTheCornerOfItsScreen) {
   Display* display = program->x.display();
   ASSERT_EQ(ScreenCount(display), 2);
   ASSERT_EQ(program->x.root(), RootWindow(display, 1));
   ASSERT_EQ(program->observer.topLevelOf(program->strip), program->strip)
       << "the strip is not among screen 1's root's children";
-  program->process.sendSignal(SIGSTOP);
-  const TestWindow cover(session->displayName(),
-                         {.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover"});
-  const bool covered =
-      waitUntil([&] { return program->observer.isAbove(cover.id(), program->strip); },
-                std::chrono::seconds(3));
-  program->process.sendSignal(SIGCONT);
-  ASSERT_TRUE(covered) << "the cover never got above the strip";
-  EXPECT_TRUE(
-      waitUntil([&] { return program->observer.isAbove(program->strip, cover.id()); }, kBackOnTop))
-      << "the strip stayed under the window mapped at its screen's corner";
+  std::unique_ptr<TestWindow> cover;
+  EXPECT_TRUE(returnsAboveTheCover(*program, "a window mapped at the corner of its screen", [&] {
+    cover = std::make_unique<TestWindow>(
+        session->displayName(),
+        TestWindowOptions{.geometry = Rect::ofSize(0, 0, 300, 40), .title = "cover"});
+    return cover->id();
+  }));
 }
 
 }  // namespace
