@@ -13,6 +13,7 @@
 #include "PictureCopy.h"
 #include "ScreenScale.h"
 #include "platform/Form.h"
+#include "x11/CompositingWatch.h"
 #include "x11/X11Edge.h"
 #include "x11/X11Window.h"
 
@@ -60,9 +61,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
   const bool placed = placedOnX11(design);
   x11::X11Edge* const edge = placed ? x11::X11Edge::ofApplication() : nullptr;
   if (placed) {
-    // mutter draws a shadow under every opaque override-redirect window, whatever its type and
-    // properties, and under no window of an ARGB visual: the strip's pixels are all opaque.
-    setAttribute(Qt::WA_TranslucentBackground);
+    watchCompositing();
     const Rect& place = *design.placement;
     const QPoint origin = edge->origin();
     setGeometry(origin.x() + place.left, origin.y() + place.top, place.width(), place.height());
@@ -86,12 +85,51 @@ void FormWindow::applyDesign(const FormDesign& design) {
 
   // The native window must exist before the first show for its shape and compositor hints.
   winId();
-  if (placed) {
-    x11::keepUnshadowed(*this, edge->atoms());
-    edge->placeBeforeMap(*this);
-  }
+  if (placed) prepareUnmapped(*edge);
   windowHandle()->installEventFilter(this);
   if (!placed) ScreenScale::follow(*this);
+}
+
+void FormWindow::prepareUnmapped(x11::X11Edge& edge) {
+  x11::keepUnshadowed(*this, edge.atoms());
+  edge.placeBeforeMap(*this);
+}
+
+// mutter draws a shadow under every opaque override-redirect window, whatever its type and
+// properties, and under no window of an ARGB visual: the strip's pixels are all opaque. Where no
+// compositing manager runs, the X server itself composites a window of an ARGB visual into its
+// parent on every change, so the alpha channel is there only while a manager runs.
+void FormWindow::watchCompositing() {
+  compositing_ = std::make_unique<x11::CompositingWatch>(
+      x11::connection(), x11::defaultRoot(), x11::defaultScreenNumber(),
+      [this](bool running) { useAlphaChannel(running); });
+  setAttribute(Qt::WA_TranslucentBackground, compositing_->running());
+}
+
+void FormWindow::useAlphaChannel(bool alpha) {
+  if (testAttribute(Qt::WA_TranslucentBackground) == alpha) return;
+  setAttribute(Qt::WA_TranslucentBackground, alpha);
+  if (testAttribute(Qt::WA_WState_Created)) remakeNativeWindow();
+}
+
+// A window's visual is fixed when it is made: a new one takes the old one's place, size, shape and
+// hints, and its place in the stacking before it is mapped, so that it is never shown elsewhere.
+// The next paint raises Paint, and the form's placement then keeps the new window.
+void FormWindow::remakeNativeWindow() {
+  x11::X11Edge* const edge = x11::X11Edge::ofApplication();
+  const QRegion mask = windowHandle()->mask();
+  const bool shown = isVisible();
+  if (shown) hide();
+  destroy();
+  copy_.reset();
+  copyWindow_ = 0;
+  notInBackingStore_ = QRegion();
+  exposed_ = false;
+  create();
+  windowHandle()->setMask(mask);
+  if (edge) prepareUnmapped(*edge);
+  windowHandle()->installEventFilter(this);
+  if (shown) show();
 }
 
 bool FormWindow::event(QEvent* event) {

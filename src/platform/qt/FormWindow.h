@@ -13,6 +13,11 @@ namespace lightstring {
 class Form;
 class PictureCopy;
 
+namespace x11 {
+class CompositingWatch;
+class X11Edge;
+}  // namespace x11
+
 class FormWindow : public QWidget {
  public:
   FormWindow(Form& form, const FormDesign& design);
@@ -40,6 +45,13 @@ class FormWindow : public QWidget {
 
  private:
   void applyDesign(const FormDesign& design);
+  // On X11, for a window no manager manages: its hints and its place in the stacking, before the
+  // native window is first mapped.
+  void prepareUnmapped(x11::X11Edge& edge);
+  // A window no manager manages has an alpha channel only while a compositing manager runs.
+  void watchCompositing();
+  void useAlphaChannel(bool alpha);
+  void remakeNativeWindow();
   void putBackWhereKept();
   // How `changed` of the current picture can be copied onto the window; null when it has to be
   // painted.
@@ -51,6 +63,7 @@ class FormWindow : public QWidget {
   std::optional<QRect> keptAt_;
   int putBack_ = 0;
   bool exposed_ = false;  // whether the native window is on the screen, as its last expose said
+  std::unique_ptr<x11::CompositingWatch> compositing_;  // on X11, for a window no manager manages
   std::unique_ptr<PictureCopy> copy_;
   WId copyWindow_ = 0;  // the native window copy_ was made for (0: none asked for yet)
   // What was copied onto the window since Qt's backing store last painted it there.

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <array>
+#include <cstdlib>
 
 #include "X11Atoms.h"
 
@@ -17,6 +18,27 @@ xcb_connection_t* connection() {
 }
 
 bool isX11() { return connection() != nullptr; }
+
+int defaultScreenNumber() {
+  char* host = nullptr;
+  int display = 0;
+  int screen = 0;
+  // Qt opens the display that DISPLAY names, as this reads it.
+  if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
+  std::free(host);
+  return screen;
+}
+
+std::uint32_t defaultRoot() {
+  xcb_connection_t* c = connection();
+  if (!c) return XCB_NONE;
+  int screen = defaultScreenNumber();
+  for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem;
+       xcb_screen_next(&roots)) {
+    if (screen-- == 0) return roots.data->root;
+  }
+  return XCB_NONE;
+}
 
 void keepUnshadowed(QWidget& window, const Atoms& atoms) {
   xcb_connection_t* c = connection();

@@ -2,6 +2,8 @@
 // does nothing on another platform (Qt's offscreen platform in the tests, for one).
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 struct xcb_connection_t;
 
@@ -14,6 +16,11 @@ xcb_connection_t* connection();
 
 // Whether the program runs on X11 (Qt's xcb platform).
 bool isX11();
+
+// The screen that the display's name chooses (":0.1" is screen 1), which Qt's connection opened
+// as its default, and its root window (none without a connection).
+int defaultScreenNumber();
+std::uint32_t defaultRoot();
 
 // Keeps compositors from drawing a shadow around the window, which would darken the desktop that
 // shows through a shaped window's cut-outs: picom and compton leave a window unshadowed only for
