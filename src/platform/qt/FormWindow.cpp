@@ -123,12 +123,21 @@ void FormWindow::remakeNativeWindow() {
   destroy();
   copy_.reset();
   copyWindow_ = 0;
-  notInBackingStore_ = QRegion();
   exposed_ = false;
   create();
   windowHandle()->setMask(mask);
   if (edge) prepareUnmapped(*edge);
   windowHandle()->installEventFilter(this);
+  // The picture is on the new window from its map on, before Qt first paints it there.
+  const PictureImage* picture = form_.picture().image();
+  PictureCopy* copy = copyOntoNativeWindow();
+  if (picture && copy && copy->canCopy(*picture)) {
+    copy->showAsBackground(*picture);
+    backgroundShown_ = true;
+  }
+  // The backing store may still hold an older picture than the one shown: the first expose paints
+  // the current one everywhere.
+  update();
   if (shown) show();
 }
 
@@ -165,12 +174,17 @@ PictureCopy* FormWindow::copyFor(const QRect& changed) {
       return nullptr;
     }
   }
+  PictureCopy* copy = copyOntoNativeWindow();
+  return copy && copy->canCopy(*picture) ? copy : nullptr;
+}
+
+PictureCopy* FormWindow::copyOntoNativeWindow() {
   if (copyWindow_ != winId()) {
     copyWindow_ = winId();
     copy_ = PictureCopy::forWindow(*this);
     if (copy_) windowHandle()->installEventFilter(this);
   }
-  return copy_ && copy_->canCopy(*picture) ? copy_.get() : nullptr;
+  return copy_.get();
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -212,6 +226,9 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     }
     for (const QRect& rect : background) painter.fillRect(rect, palette().window());
   }
+  // Painted, the window needs no background of the server's: an expose would show an old picture.
+  if (backgroundShown_ && copy_) copy_->clearBackground();
+  backgroundShown_ = false;
   form_.raisePaint();
 }
 

@@ -56,6 +56,8 @@ class FormWindow : public QWidget {
   // How `changed` of the current picture can be copied onto the window; null when it has to be
   // painted.
   PictureCopy* copyFor(const QRect& changed);
+  // The copy onto the native window of now, made anew with it; null where none can be made.
+  PictureCopy* copyOntoNativeWindow();
 
   Form& form_;
   // Where keepAt keeps the window, and how often it has put it back since the window was last
@@ -68,6 +70,8 @@ class FormWindow : public QWidget {
   WId copyWindow_ = 0;  // the native window copy_ was made for (0: none asked for yet)
   // What was copied onto the window since Qt's backing store last painted it there.
   QRegion notInBackingStore_;
+  // Whether the native window has the picture as its background, until it is first painted.
+  bool backgroundShown_ = false;
 };
 
 }  // namespace lightstring
