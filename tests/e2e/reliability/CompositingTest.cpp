@@ -255,7 +255,8 @@ TEST_F(CompositorComesAndGoesTest, TheStripKeepsItsPlacePictureAndBlinkAndNoShad
     // While the screen changes hands, the strip's rows show one of its pictures or, for a
     // moment, what lies beneath; never anything else (a black box, a shadow over them).
     for (const FrameSpan& span : program->watchFrames(kChangeWatched)) {
-      EXPECT_NE(span.frame, Frame::Mixed) << "for " << span.milliseconds() << " ms";
+      EXPECT_TRUE(span.frame != Frame::Mixed)
+          << "neither a picture nor what lies beneath for " << span.milliseconds() << " ms";
       if (span.frame == Frame::Desktop) {
         EXPECT_LT(span.milliseconds(), kLongestAbsence.count()) << "the strip was gone";
       }
