@@ -9,7 +9,7 @@ LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb
 # Running it headless: a private X server, a window manager, the screenshots.
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
 # The benchmarks: Google Benchmark, the probe's X11 and SHAPE, and whole_program.sh's tools.
-LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool)
+LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool xcompmgr)
 # The tests' build (GoogleTest, the harness's X11 extensions) and the end-to-end suites' tools.
 LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev
   libxres-dev x11-utils weston qt6-wayland)
