@@ -122,7 +122,8 @@ bool X11Edge::nativeEventFilter(const QByteArray& eventType, void* message, qint
 
 void X11Edge::lookAtStacking() {
   for (auto it = kept_.begin(); it != kept_.end();) {
-    if (!it->window) {
+    // A window made anew (for another visual) is kept again under its new id.
+    if (!it->window || static_cast<xcb_window_t>(it->window->internalWinId()) != it.key()) {
       it = kept_.erase(it);
       continue;
     }
