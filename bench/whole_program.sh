@@ -249,7 +249,7 @@ echo "Blinking for ${BLINK_SECONDS} s under xcompmgr..." >&2
 strip_depth() {
   local window
   window=$(DISPLAY=$X_A xwininfo -root -children | awk '/ 1000x50\+0\+0 / { print $1; exit }')
-  [[ -n $window ]] && DISPLAY=$X_A xwininfo -id "$window" | awk '/Depth:/ { print $2 }'
+  [[ -n $window ]] && DISPLAY=$X_A xwininfo -id "$window" 2>/dev/null | awk '/Depth:/ { print $2 }'
 }
 launch "$X_A" xcompmgr
 CPID_A=$LAUNCHED
