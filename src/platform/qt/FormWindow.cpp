@@ -100,9 +100,13 @@ void FormWindow::prepareUnmapped(x11::X11Edge& edge) {
 // compositing manager runs, the X server itself composites a window of an ARGB visual into its
 // parent on every change, so the alpha channel is there only while a manager runs.
 void FormWindow::watchCompositing() {
+  // The window is made anew from the event loop, not inside Qt's handling of the event, and
+  // only for the last of several changes that come together.
   compositing_ = std::make_unique<x11::CompositingWatch>(
-      x11::connection(), x11::defaultRoot(), x11::defaultScreenNumber(),
-      [this](bool running) { useAlphaChannel(running); });
+      x11::connection(), x11::defaultRoot(), x11::defaultScreenNumber(), [this](bool) {
+        QMetaObject::invokeMethod(
+            this, [this] { useAlphaChannel(compositing_->running()); }, Qt::QueuedConnection);
+      });
   setAttribute(Qt::WA_TranslucentBackground, compositing_->running());
 }
 
