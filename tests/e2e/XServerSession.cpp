@@ -109,7 +109,11 @@ XServerSession::XServerSession(const XServerOptions& options)
     : options_(options), directory_(std::make_unique<TemporaryDirectory>("lightstring-xserver")) {
   const std::string screen =
       std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-  std::vector<std::string> args{"-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> args{"-screen", "0", screen};
+  for (int more = 1; more < options_.screens; ++more) {
+    args.insert(args.end(), {"-screen", std::to_string(more), screen});
+  }
+  args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
   if (!options_.drawPointer) args.push_back("-nocursor");
   if (options_.framebufferFile) {
     const auto fbdir = directory_->path() / "framebuffer";
@@ -167,7 +171,10 @@ void XServerSession::paintDesktop() {
   connection_->sync();
 }
 
-std::string XServerSession::displayName() const { return ":" + std::to_string(displayNumber_); }
+std::string XServerSession::displayName() const {
+  const std::string display = ":" + std::to_string(displayNumber_);
+  return options_.screen == 0 ? display : display + "." + std::to_string(options_.screen);
+}
 
 const std::filesystem::path& XServerSession::temporaryDirectory() const {
   return directory_->path();

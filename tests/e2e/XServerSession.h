@@ -27,6 +27,11 @@ struct XServerOptions {
   int width = 1280;
   int height = 1024;
   bool windowManager = true;
+  // How many screens the server has, each of width x height, and the one that displayName()
+  // names (":93.1" for screen 1), on which the session's own connection, its desktop, its window
+  // manager and the programs it launches live.
+  int screens = 1;
+  int screen = 0;
   // Xvfb -fbdir: the screen also kept as an XWD file (see XServerSession::framebufferFile).
   bool framebufferFile = false;
   // Xvfb draws the pointer into its framebuffer (not into XGetImage captures); off by default,
@@ -55,7 +60,7 @@ class XServerSession {
   XServerSession& operator=(const XServerSession&) = delete;
 
   int displayNumber() const { return displayNumber_; }
-  // ":93"
+  // ":93", or ":93.1" for a session on screen 1
   std::string displayName() const;
   int width() const { return options_.width; }
   int height() const { return options_.height; }

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "AccessibleParts.h"
-#include "DisplayCheck.h"
-#include "FontConfigWarmUp.h"
-#include "RuntimeDirectory.h"
-#include "SessionBus.h"
+#include "startup/DisplayCheck.h"
+#include "startup/FontConfigWarmUp.h"
+#include "startup/RuntimeDirectory.h"
+#include "startup/SessionBus.h"
 
 namespace lightstring {
 namespace {

@@ -44,7 +44,14 @@ FormWindow::FormWindow(Form& form, const FormDesign& design) : QWidget(nullptr),
   applyDesign(design);
 }
 
-FormWindow::~FormWindow() = default;
+// Kept by the edge once placed before its first map, or once a placement was set.
+FormWindow::~FormWindow() {
+  if (x11::X11Edge* edge = x11::X11Edge::existing()) edge->forget(*this);
+}
+
+std::uint32_t FormWindow::nativeWindow() const {
+  return static_cast<std::uint32_t>(internalWinId());
+}
 
 void FormWindow::applyDesign(const FormDesign& design) {
   setWindowFlags(flagsFor(design));
@@ -85,14 +92,13 @@ void FormWindow::applyDesign(const FormDesign& design) {
 
   // The native window must exist before the first show for its shape and compositor hints.
   winId();
-  if (placed) prepareUnmapped(*edge);
+  if (placed) {
+    x11::keepUnshadowed(*this, edge->atoms());
+    edge->placeBeforeMap(*this);
+    edge_ = edge;
+  }
   windowHandle()->installEventFilter(this);
   if (!placed) ScreenScale::follow(*this);
-}
-
-void FormWindow::prepareUnmapped(x11::X11Edge& edge) {
-  x11::keepUnshadowed(*this, edge.atoms());
-  edge.placeBeforeMap(*this);
 }
 
 // mutter draws a shadow under every opaque override-redirect window, whatever its type and
@@ -102,8 +108,9 @@ void FormWindow::prepareUnmapped(x11::X11Edge& edge) {
 void FormWindow::watchCompositing() {
   // The window is made anew from the event loop, not inside Qt's handling of the event, and
   // only for the last of several changes that come together.
+  xcb_connection_t* c = x11::connection();
   compositing_ = std::make_unique<x11::CompositingWatch>(
-      x11::connection(), x11::defaultRoot(), x11::defaultScreenNumber(), [this](bool) {
+      c, x11::screenOfDisplay(c).root, x11::screenNumberOfDisplay(), [this](bool) {
         QMetaObject::invokeMethod(
             this, [this] { useAlphaChannel(compositing_->running()); }, Qt::QueuedConnection);
       });
@@ -120,7 +127,6 @@ void FormWindow::useAlphaChannel(bool alpha) {
 // hints, and its place in the stacking before it is mapped, so that it is never shown elsewhere.
 // The next paint raises Paint, and the form's placement then keeps the new window.
 void FormWindow::remakeNativeWindow() {
-  x11::X11Edge* const edge = x11::X11Edge::ofApplication();
   const QRegion mask = windowHandle()->mask();
   const bool shown = isVisible();
   if (shown) hide();
@@ -130,7 +136,6 @@ void FormWindow::remakeNativeWindow() {
   exposed_ = false;
   create();
   windowHandle()->setMask(mask);
-  if (edge) prepareUnmapped(*edge);
   windowHandle()->installEventFilter(this);
   // The picture is on the new window from its map on, before Qt first paints it there.
   const PictureImage* picture = form_.picture().image();
@@ -147,6 +152,12 @@ void FormWindow::remakeNativeWindow() {
 
 bool FormWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowDeactivate) form_.raiseDeactivate();
+  // A native window made anew (for another visual, say) is placed as the first one was, before
+  // it is mapped.
+  if (event->type() == QEvent::WinIdChange && edge_ && internalWinId()) {
+    x11::keepUnshadowed(*this, edge_->atoms());
+    edge_->placeBeforeMap(*this);
+  }
   return QWidget::event(event);
 }
 

@@ -1,24 +1,27 @@
 // The Qt widget behind a form: draws the form's picture and raises the form's events.
 #pragma once
 
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "platform/Design.h"
+#include "x11/KeptWindow.h"
 
 namespace lightstring {
 
 class Form;
 class PictureCopy;
-
 namespace x11 {
 class CompositingWatch;
 class X11Edge;
 }  // namespace x11
 
-class FormWindow : public QWidget {
+// On X11 a form with a placement of its own is a window that the X11 edge keeps: the edge says
+// where it belongs, and the window moves itself there.
+class FormWindow : public QWidget, public x11::KeptWindow {
  public:
   FormWindow(Form& form, const FormDesign& design);
   ~FormWindow() override;
@@ -34,6 +37,9 @@ class FormWindow : public QWidget {
   // times, and then left until the next call. Only what differs is sent.
   void keepAt(const QRect& place);
 
+  std::uint32_t nativeWindow() const override;
+  void belongsAt(const QRect& place) override { keepAt(place); }
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,9 +51,6 @@ class FormWindow : public QWidget {
 
  private:
   void applyDesign(const FormDesign& design);
-  // On X11, for a window no manager manages: its hints and its place in the stacking, before the
-  // native window is first mapped.
-  void prepareUnmapped(x11::X11Edge& edge);
   // A window no manager manages has an alpha channel only while a compositing manager runs.
   void watchCompositing();
   void useAlphaChannel(bool alpha);
@@ -60,6 +63,8 @@ class FormWindow : public QWidget {
   PictureCopy* copyOntoNativeWindow();
 
   Form& form_;
+  // The edge that placed this window's first native window before it was mapped.
+  QPointer<x11::X11Edge> edge_;
   // Where keepAt keeps the window, and how often it has put it back since the window was last
   // seen there.
   std::optional<QRect> keptAt_;

@@ -404,6 +404,36 @@ TEST_F(FormOnX11Test, PlacedFormHasAnAlphaChannelOnlyWhileTheScreenIsComposited)
   EXPECT_FALSE(observer.focusIsWithin(windowOf(form)));
 }
 
+// Made anew (for another visual, say), its native window is placed and kept as the first one
+// was: unshadowed, and back above a window that gets over it.
+TEST_F(FormOnX11Test, FormWithAPlacementIsKeptOnTopAlsoInANativeWindowMadeAnew) {
+  const Picture picture = pattern(1);
+  PlacingForm form(placedDesign());
+  form.setPicture(picture);
+  form.Show();
+  FormWindow& window = *form.hWnd().window;
+  const Window first = windowOf(form);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(first); }, kWaitMs));
+  window.hide();
+  window.windowHandle()->destroy();
+  window.show();
+  const Window anew = windowOf(form);
+  ASSERT_NE(anew, first) << "the native window was not made anew";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(anew); }, kWaitMs));
+  EXPECT_EQ(observer.atomNames(anew, "_NET_WM_WINDOW_TYPE"),
+            std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DND"});
+  CountingForm cover;
+  showAndSettle(cover);
+  // Lowered from outside while this process runs no events: the cover is above it for sure
+  // (openbox would keep a window it maps under the strip), until the edge has seen it.
+  const Window coverFrame = observer.topLevelOf(windowOf(cover));
+  XLowerWindow(x.display(), anew);
+  XSync(x.display(), False);
+  ASSERT_TRUE(observer.isAbove(coverFrame, anew)) << "the cover never got above it";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return observer.isAbove(anew, coverFrame); }, kWaitMs))
+      << "the window made anew stayed under a window over it";
+}
+
 }  // namespace
 }  // namespace lightstring
 

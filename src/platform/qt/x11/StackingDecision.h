@@ -20,9 +20,27 @@ struct StackedWindow {
   // Holds a client window with WM_STATE: a window manager's frame. awesome, i3 and icewm make
   // their frames override-redirect too, so the flag alone does not tell a frame from a menu.
   bool holdsClient = false;
+  // Says it is a bar or a dock (_NET_WM_WINDOW_TYPE_DOCK), as awesome's bar does.
+  bool dock = false;
   // An override-redirect window that was once seen above every managed window (overTheTop
-  // below), and has stayed mapped since.
+  // below), and has stayed mapped since: a locker that was up before the program.
   bool seenOnTop = false;
+};
+
+// What the decision knows beyond the stacking.
+struct StackingScene {
+  std::uint32_t kept = 0;
+  Rect screen;   // the root
+  Rect monitor;  // the monitor the kept window stands on (the screen where there is none)
+  // The X server hands each client a range of window ids: an id with its low bits cleared
+  // (~resourceIdMask) names the client that made it. A window manager's own windows share the
+  // base of its _NET_SUPPORTING_WM_CHECK window; none where no manager names one.
+  std::uint32_t resourceIdMask = 0;
+  std::optional<std::uint32_t> managerBase;
+  // The kept window is about to be mapped for the first time (or made anew): it is placed under
+  // every other program's override-redirect window over its place, so that it never shows over a
+  // menu, a bubble or another strip, not even for a moment.
+  bool placing = false;
 };
 
 enum class StackMode { Above, Below };
@@ -34,20 +52,19 @@ struct Restack {
   bool operator==(const Restack&) const = default;
 };
 
-// Where `kept` belongs, or none when it is there: above every managed window (a frame, or a
-// normal window where no manager runs) and below every other program's override-redirect window
-// that covers the managed ones over the kept window's place (a screen locker, a menu, a tooltip, a
-// notification). Such a window covers them when it overlaps the kept one and a managed window lies
-// below it, or when it was seen above them all: a locker
-// that was up before the program, with the program's own windows mapped over it since. A window
-// that lies above such an override-redirect window is left above the kept one too: under xfwm4
-// and mutter a window mapped while a locker is up goes over the locker, and going over that
-// window would take the kept one over the locker. An override-redirect window below every managed
-// window and never seen over them (a desktop widget, an animated wallpaper) covers nothing, nor
-// does one elsewhere on the screen: jwm's tray, fluxbox's toolbar and awesome's bar lie above
-// every managed window, and would otherwise hold the kept one under every window mapped since.
+// Where the kept window belongs, or none when it is there. It is above every managed window (a
+// frame, or a normal window where no manager runs) and every bar or dock: a window that says it
+// is a dock, or a manager's own override-redirect window (Window Maker's Clip says nothing of
+// itself). It is never above a screen locker, an override-redirect window of another program
+// over the whole monitor or the whole screen that lies above a managed window or was seen above
+// them all, nor above any window over a locker (under xfwm4 and mutter a window mapped while a
+// locker is up goes over the locker). Other programs' override-redirect windows over its place
+// (menus, tooltips, notification bubbles, another copy's strip) are left where they are: those
+// above the managed windows stay above it, and none holds it under a managed window. So two
+// kept windows of two programs never move for each other.
 // `bottomToTop` is the root's children in stacking order.
-std::optional<Restack> restackFor(std::span<const StackedWindow> bottomToTop, std::uint32_t kept);
+std::optional<Restack> restackFor(std::span<const StackedWindow> bottomToTop,
+                                  const StackingScene& scene);
 
 // The other override-redirect windows (not frames) that lie above every managed window, the kept
 // one aside: what the caller marks seenOnTop from now on, while they stay mapped.

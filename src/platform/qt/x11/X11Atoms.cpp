@@ -12,18 +12,19 @@ Atoms internAtoms(xcb_connection_t* c) {
   constexpr std::array names{"WM_STATE",
                              "_NET_WM_WINDOW_TYPE",
                              "_NET_WM_WINDOW_TYPE_DND",
+                             "_NET_WM_WINDOW_TYPE_DOCK",
+                             "_NET_SUPPORTING_WM_CHECK",
                              "_COMPTON_SHADOW",
                              "_GTK_FRAME_EXTENTS",
-                             "_NET_WM_STATE",
-                             "_NET_ACTIVE_WINDOW",
-                             "WM_CHANGE_STATE",
-                             "_KDE_WM_CHANGE_STATE",
-                             "_NET_CLOSE_WINDOW",
-                             "_NET_MOVERESIZE_WINDOW",
-                             "_NET_WM_MOVERESIZE",
-                             "_NET_RESTACK_WINDOW",
-                             "_NET_REQUEST_FRAME_EXTENTS",
-                             "_NET_WM_DESKTOP"};
+                             "WM_PROTOCOLS",
+                             "XdndEnter",
+                             "XdndPosition",
+                             "XdndStatus",
+                             "XdndLeave",
+                             "XdndDrop",
+                             "XdndFinished",
+                             "_XEMBED",
+                             "MANAGER"};
   std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
   for (std::size_t i = 0; i < names.size(); ++i) {
     cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
@@ -38,8 +39,10 @@ Atoms internAtoms(xcb_connection_t* c) {
           found[2],
           found[3],
           found[4],
-          {found[5], found[6], found[7], found[8], found[9], found[10], found[11], found[12],
-           found[13], found[14]}};
+          found[5],
+          found[6],
+          {found[7], found[8], found[9], found[10], found[11], found[12], found[13], found[14],
+           found[15]}};
 }
 
 }  // namespace lightstring::x11

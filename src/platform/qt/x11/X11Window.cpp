@@ -19,25 +19,24 @@ xcb_connection_t* connection() {
 
 bool isX11() { return connection() != nullptr; }
 
-int defaultScreenNumber() {
+int screenNumberOfDisplay() {
+  int number = 0;
   char* host = nullptr;
   int display = 0;
-  int screen = 0;
   // Qt opens the display that DISPLAY names, as this reads it.
-  if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
-  std::free(host);
-  return screen;
+  if (xcb_parse_display(nullptr, &host, &display, &number) != 0) {
+    std::free(host);
+  } else {
+    number = 0;
+  }
+  return number;
 }
 
-std::uint32_t defaultRoot() {
-  xcb_connection_t* c = connection();
-  if (!c) return XCB_NONE;
-  int screen = defaultScreenNumber();
-  for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem;
-       xcb_screen_next(&roots)) {
-    if (screen-- == 0) return roots.data->root;
-  }
-  return XCB_NONE;
+const xcb_screen_t& screenOfDisplay(xcb_connection_t* c) {
+  const int number = screenNumberOfDisplay();
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < number && it.rem > 1; ++i) xcb_screen_next(&it);
+  return *it.data;
 }
 
 void keepUnshadowed(QWidget& window, const Atoms& atoms) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MonitorChoice.h"
+#include "X11Printers.h"
 
 namespace lightstring::x11 {
 namespace {
@@ -14,6 +15,7 @@ struct Case {
   std::string name;
   std::vector<Monitor> monitors;
   std::optional<Origin> origin;
+  friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
 class MonitorChoiceTest : public testing::TestWithParam<Case> {};
