@@ -106,9 +106,9 @@ void FormWindow::applyDesign(const FormDesign& design) {
 // compositing manager runs, the X server itself composites a window of an ARGB visual into its
 // parent on every change, so the alpha channel is there only while a manager runs.
 void FormWindow::watchCompositing() {
+  xcb_connection_t* c = x11::connection();
   // The window is made anew from the event loop, not inside Qt's handling of the event, and
   // only for the last of several changes that come together.
-  xcb_connection_t* c = x11::connection();
   compositing_ = std::make_unique<x11::CompositingWatch>(
       c, x11::screenOfDisplay(c).root, x11::screenNumberOfDisplay(), [this](bool) {
         QMetaObject::invokeMethod(
@@ -123,9 +123,10 @@ void FormWindow::useAlphaChannel(bool alpha) {
   if (testAttribute(Qt::WA_WState_Created)) remakeNativeWindow();
 }
 
-// A window's visual is fixed when it is made: a new one takes the old one's place, size, shape and
-// hints, and its place in the stacking before it is mapped, so that it is never shown elsewhere.
-// The next paint raises Paint, and the form's placement then keeps the new window.
+// A window's visual is fixed when it is made: a new one takes the old one's place, size and shape
+// here, and its hints and its place in the stacking as its id changes (see event()), all before it
+// is mapped, so that it is never shown elsewhere. The next paint raises Paint, and the form's
+// placement then keeps the new window.
 void FormWindow::remakeNativeWindow() {
   const QRegion mask = windowHandle()->mask();
   const bool shown = isVisible();
