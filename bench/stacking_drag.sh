@@ -100,12 +100,13 @@ start_desktop() {
 
 # Maps $1 windows, the last one titled drag-me, and waits for each to be managed.
 map_windows() {
-  local count=$1 i title
+  local count=$1 i title geometry
   for ((i = 1; i <= count; i++)); do
     title="window-$i"
-    ((i == count)) && title=drag-me
-    xmessage -title "$title" -geometry "300x120+$((40 + (i * 23) % 700))+$((120 + (i * 37) % 600))" \
-      "$title" >/dev/null 2>&1 &
+    geometry="300x120+$((40 + (i * 23) % 700))+$((120 + (i * 37) % 600))"
+    # The dragged one, and the pointer over it, keep clear of the options window at the centre.
+    ((i == count)) && title=drag-me && geometry=300x120+700+650
+    xmessage -title "$title" -geometry "$geometry" "$title" >/dev/null 2>&1 &
     STARTED+=("$!")
     wait_for 10 sh -c "xprop -name '$title' WM_STATE | grep -q 'window state'" ||
       die "$title was not managed"
@@ -144,7 +145,9 @@ measure() {
     # A display number that no server, and no other xtrace, is likely to take meanwhile.
     fake=$((400 + RANDOM % 500))
     while [[ -e /tmp/.X11-unix/X$fake || -e /tmp/.X$fake-lock ]]; do fake=$((400 + RANDOM % 500)); done
-    xtrace -n -d "$DISPLAY" -D ":$fake" -o "$trace" -- "$program" >"$WORKDIR/program.log" 2>&1 &
+    # Qt's shared-memory images pass a file descriptor, which xtrace cannot carry.
+    QT_XCB_NO_MITSHM=1 xtrace -n -d "$DISPLAY" -D ":$fake" -o "$trace" -- "$program" \
+      >"$WORKDIR/program.log" 2>&1 &
   else
     LD_PRELOAD=$PROBE BUSY_PROBE_OUT=$busy "$program" >"$WORKDIR/program.log" 2>&1 &
   fi

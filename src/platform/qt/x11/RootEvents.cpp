@@ -31,7 +31,8 @@ RootEvent mirrorRootEvent(StackingMirror& mirror, const xcb_generic_event_t& eve
     default:
       return RootEvent::Other;
   }
-  if (structure.event != root) return RootEvent::Other;
+  // Another client's SendEvent tells nothing of the stacking: the server sends every real one.
+  if ((event.response_type & 0x80) != 0 || structure.event != root) return RootEvent::Other;
   if (structure.window == root) return RootEvent::Root;
   switch (event.response_type & 0x7F) {
     case XCB_CREATE_NOTIFY: {

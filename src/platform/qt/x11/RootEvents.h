@@ -8,7 +8,7 @@ namespace lightstring::x11 {
 class StackingMirror;
 
 enum class RootEvent {
-  Other,  // not a structure event reported on the root
+  Other,  // not a structure event that the server reported on the root
   Child,  // one of the root's children created, gone, mapped, moved, restacked or reparented
   Root,   // the root itself changed (its size)
 };
