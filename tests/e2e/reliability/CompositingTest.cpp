@@ -12,6 +12,7 @@
 #include "DesktopProgram.h"
 #include "RunningProgram.h"
 #include "ShownPlaces.h"
+#include "StackingWatch.h"
 #include "TestWindow.h"
 #include "Wait.h"
 
@@ -277,6 +278,49 @@ TEST_F(CompositorComesAndGoesTest, TheStripKeepsItsPlacePictureAndBlinkAndNoShad
   const std::chrono::duration<double, std::milli> unmapped = places->longestAbsence(kStripPlace);
   EXPECT_LT(unmapped.count(), kLongestAbsence.count()) << "no window of the strip was mapped";
   RecordProperty("longest_unmapped_ms", std::to_string(unmapped.count()));
+}
+
+// A screen locker's kind of window, override-redirect over the whole screen, up while picom comes
+// and goes: each window the strip is made anew in is placed under it before it is mapped.
+TEST_F(CompositorComesAndGoesTest, EachNewWindowOfTheStripStaysUnderAScreenLocker) {
+  constexpr Rgb kLockerColour{0x90, 0x10, 0x10};
+  const XConnection x(session.displayName());
+  TestWindow locker(session.displayName(),
+                    {.geometry = Rect::ofSize(0, 0, x.screenWidth(), x.screenHeight()),
+                     .colour = kLockerColour,
+                     .title = "locker",
+                     .overrideRedirect = true});
+  const auto onlyTheLockerShows = [&] {
+    const ScreenImage screen = ScreenImage::capture(program->x, kLooked);
+    for (int row = 0; row < kLooked.height(); ++row) {
+      for (int column = 0; column < kLooked.width(); ++column) {
+        if (!(screen.pixel(column, row) == kLockerColour)) return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(waitUntil(onlyTheLockerShows, kSettle)) << "the locker does not cover the strip";
+  const StackingWatch stacking(session.displayName());
+  for (const bool compositing : {true, false}) {
+    SCOPED_TRACE(compositing ? "picom started" : "picom stopped");
+    if (compositing) {
+      startCompositor();
+    } else {
+      compositor.reset();
+    }
+    EXPECT_TRUE(stripComesWithDepth(compositing ? kAlphaDepth : kPlainDepth));
+    const auto end = Clock::now() + kChangeWatched;
+    while (Clock::now() < end) {
+      ASSERT_TRUE(onlyTheLockerShows()) << "the strip shows over the locker";
+      std::this_thread::sleep_for(kBetweenCaptures / 4);
+    }
+  }
+  const std::vector<ShownPlaces::Stretch> stretches = places->stretches();
+  EXPECT_GE(stretches.size(), 3U) << "the strip's window was not made anew each time";
+  for (const ShownPlaces::Stretch& stretch : stretches) {
+    const auto above = stacking.spansAbove(stretch.window, locker.id(), true);
+    EXPECT_TRUE(above.empty()) << "window " << stretch.window << " went over the locker";
+  }
 }
 
 }  // namespace
