@@ -11,8 +11,9 @@
 #   GetGeometry, GetProperty, GetAtomName, ConfigureWindow, RandR), with the ConfigureNotify
 #   events it was sent meanwhile;
 # - how long its main thread is busy each time it wakes during the drag (the busy_probe library
-#   preloaded: from a poll() returning to the next one entered): the longest and the median, in
-#   a run without xtrace, whose round trips would stretch the program's waits.
+#   preloaded: from a poll() returning to the next one entered): the longest, the longest once
+#   the button is down and the window moves, and the median, in a run without xtrace, whose
+#   round trips would stretch the program's waits.
 # Prints a Markdown table.
 #
 # Usage: bench/stacking_drag.sh [BUILD_DIR]      (default: build/bench of this checkout)
@@ -119,20 +120,23 @@ window_corner() {
                             END { print x, y }'
 }
 
-# Drags window $1 by its title bar, $STEPS steps of (3, 2), 10 ms apart, in one xdotool.
+# Drags window $1 by its title bar: the press, then $STEPS steps of (3, 2), 10 ms apart, in one
+# xdotool, the moment the steps begin in MOVING.
 drag() {
   local window=$1 x y i steps=()
   read -r x y < <(window_corner "$window")
   for ((i = 0; i < STEPS; i++)); do steps+=(mousemove_relative -- 3 2 sleep 0.01); done
-  xdotool mousemove $((x + 60)) $((y - 10)) sleep 0.2 mousedown 1 sleep 0.05 "${steps[@]}" \
-    mouseup 1 || die "xdotool could not drag"
+  xdotool mousemove $((x + 60)) $((y - 10)) sleep 0.2 mousedown 1 sleep 0.2 ||
+    die "xdotool could not press"
+  MOVING=$(now_ns)
+  xdotool "${steps[@]}" mouseup 1 || die "xdotool could not drag"
 }
 
 now_ns() { date +%s%N; }
 
 # One program in one setup: manager $1, $2 windows, program $3, "traced" or "probed" $4. Writes
-# "requests stacking-requests configure-events" or "longest-busy-us median-busy-us wakes" into
-# $WORKDIR/result.
+# "requests stacking-requests configure-events" or "longest-busy-us longest-while-moving-us
+# median-busy-us wakes" into $WORKDIR/result.
 measure() {
   local manager=$1 count=$2 program=$3 mode=$4 window before_x before_y after_x after_y start end
   start_desktop "$manager"
@@ -163,6 +167,7 @@ measure() {
   drag "$window"
   sleep 0.5
   end=$(now_ns)
+  echo "$start $MOVING $end" >"$WORKDIR/drag-window"
   read -r after_x after_y < <(window_corner "$window")
   ((after_x - before_x >= STEPS * 2 && after_y - before_y >= STEPS)) ||
     die "$manager did not move the window ($before_x,$before_y -> $after_x,$after_y)"
@@ -174,17 +179,20 @@ measure() {
          END { printf "%d %d %d\n", all, looks, events }' "$WORKDIR/drag.log" >"$WORKDIR/result"
   else
     end_started  # the probe writes as the program waits: all is written now
+    local longest_moving
+    longest_moving=$(awk -v from="$MOVING" -v end="$end" '$1 >= from && $1 <= end { print $2 }' \
+      "$busy" | sort -n | awk '{ v = $1 } END { printf "%.0f", v / 1000 }')
     awk -v start="$start" -v end="$end" '$1 >= start && $1 <= end { print $2 }' "$busy" | sort -n |
-      awk '{ v[NR] = $1 } END { if (NR == 0) { print "- - 0"; exit }
-             printf "%.0f %.0f %d\n", v[NR] / 1000, v[int((NR + 1) / 2)] / 1000, NR }' \
+      awk -v moving="$longest_moving" '{ v[NR] = $1 } END { if (NR == 0) { print "- - - 0"; exit }
+             printf "%.0f %s %.0f %d\n", v[NR] / 1000, moving, v[int((NR + 1) / 2)] / 1000, NR }' \
         >"$WORKDIR/result"
   fi
   end_started
   private_display_stop
 }
 
-printf '| manager | windows | build | requests in the drag | of them stacking and screens | ConfigureNotify received | longest busy per wake | median busy per wake | wakes |\n'
-printf '|---|---|---|---|---|---|---|---|---|\n'
+printf '| manager | windows | build | requests in the drag | of them stacking and screens | ConfigureNotify received | longest busy per wake | of them while it moves | median busy per wake | wakes |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|\n'
 for manager in $MANAGERS; do
   for count in $WINDOW_COUNTS; do
     for build in ${BEFORE:+before} after; do
@@ -193,9 +201,9 @@ for manager in $MANAGERS; do
       measure "$manager" "$count" "$program" traced
       read -r requests looks events <"$WORKDIR/result"
       measure "$manager" "$count" "$program" probed
-      read -r longest median wakes <"$WORKDIR/result"
-      printf '| %s | %s | %s | %s | %s | %s | %s us | %s us | %s |\n' "$manager" "$count" "$build" \
-        "$requests" "$looks" "$events" "$longest" "$median" "$wakes"
+      read -r longest moving median wakes <"$WORKDIR/result"
+      printf '| %s | %s | %s | %s | %s | %s | %s us | %s us | %s us | %s |\n' "$manager" "$count" \
+        "$build" "$requests" "$looks" "$events" "$longest" "$moving" "$median" "$wakes"
     done
   done
 done

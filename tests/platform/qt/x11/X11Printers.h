@@ -4,13 +4,10 @@
 #include <ostream>
 
 #include "MonitorChoice.h"
+#include "ShapePrinters.h"
 #include "StackingDecision.h"
 
 namespace lightstring::x11 {
-
-inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
-  return out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
 
 inline void PrintTo(const StackedWindow& w, std::ostream* out) {
   *out << "0x" << std::hex << w.id << std::dec << " " << w.bounds;
