@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # whole_program.sh: the ornament as a whole against a bare Qt 6 window (lightstring_baseline), on
 # private Xvfb servers with openbox: start-up to the first frame, the cost of blinking per tick
-# (program CPU, voluntary context switches of all threads, X server CPU) and resident memory.
+# (program CPU, voluntary context switches of all threads, X server CPU, and the X server's again
+# under a compositing manager started while both blink) and resident memory.
 # Prints a Markdown table of medians and ratios taken in this one run.
 #
 # Usage: bench/whole_program.sh [BUILD_DIR]      (default: build/bench of this checkout)
 # Environment: RUNS (start-up runs per program, default 11), BLINK_SECONDS (default 60),
 # COMPARE_STARTUP (another build of the ornament, an earlier version say: its start-ups are taken
 # in turn with the other two, so that a before and after is measured in one run).
-# Needs Xvfb, openbox, xdotool, xprop and xmessage (Debian: xvfb openbox xdotool
-# x11-utils).
+# Needs Xvfb, openbox, xdotool, xprop, xwininfo, xmessage and xcompmgr (Debian: xvfb openbox
+# xdotool x11-utils xcompmgr).
 #
 # The ornament starts blinking every 500 ms; the script moves its speed slider to the right end
 # and clicks "Apply" with xdotool, then checks on the screen that the frames change every 100 ms.
@@ -50,8 +51,8 @@ die() {
 for program in "$ORNAMENT" "$BASELINE" "$PROBE" "$SHAPE_BENCH" ${COMPARE_STARTUP:+"$COMPARE_STARTUP"}; do
   [[ -x $program ]] || die "$program is missing: build the dev preset with the bench targets"
 done
-for tool in Xvfb openbox xdotool xprop xmessage; do
-  command -v "$tool" >/dev/null || die "$tool is missing (Debian: xvfb openbox xdotool x11-utils)"
+for tool in Xvfb openbox xdotool xprop xwininfo xmessage xcompmgr; do
+  command -v "$tool" >/dev/null || die "$tool is missing (Debian: xvfb openbox xdotool x11-utils xcompmgr)"
 done
 
 source "$ROOT/scripts/private-display.sh"
@@ -215,15 +216,18 @@ period_ms() { sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' <<<"$1"; }
 awk -v p="$(period_ms "$PERIOD_ORNAMENT")" -v i="$INTERVAL_MS" 'BEGIN { exit !(p > 0.8 * i && p < 1.2 * i) }' ||
   die "the ornament's frames change every $(period_ms "$PERIOD_ORNAMENT") ms, not every $INTERVAL_MS ms"
 
-# Writes the counters of both programs and both X servers into file $1, one "name value" a line.
+# Writes the counters of both programs and both X servers (and of both compositing managers, once
+# they run) into file $1, one "name value" a line.
 snapshot() {
   local who pid
-  for who in o b xo xb; do
+  for who in o b xo xb ${CPID_A:+co cb}; do
     case $who in
       o) pid=$OPID ;;
       b) pid=$BPID ;;
       xo) pid=$XPID_A ;;
       xb) pid=$XPID_B ;;
+      co) pid=$CPID_A ;;
+      cb) pid=$CPID_B ;;
     esac
     read -r utime stime <<<"$(utime_stime "$pid")"
     echo "${who}_utime $utime"
@@ -233,15 +237,45 @@ snapshot() {
   done >"$1"
   echo "time $(date +%s%N)" >>"$1"
 }
-snapshot "$WORKDIR/before"
+snapshot "$WORKDIR/before_plain"
 sleep "$BLINK_SECONDS"
-snapshot "$WORKDIR/after"
+snapshot "$WORKDIR/after_plain"
 private_display_running "$OPID" || die "the ornament ended while blinking"
 private_display_running "$BPID" || die "the baseline ended while blinking"
 
+# --- The same with a compositing manager on each server, started while both programs blink: the
+# ornament's window takes an alpha channel then, and the X server draws through the manager.
+echo "Blinking for ${BLINK_SECONDS} s under xcompmgr..." >&2
+strip_depth() {
+  local window
+  window=$(DISPLAY=$X_A xwininfo -root -children | awk '/ 1000x50\+0\+0 / { print $1; exit }')
+  [[ -n $window ]] && DISPLAY=$X_A xwininfo -id "$window" 2>/dev/null | awk '/Depth:/ { print $2 }'
+}
+launch "$X_A" xcompmgr
+CPID_A=$LAUNCHED
+launch "$X_B" xcompmgr
+CPID_B=$LAUNCHED
+for ((i = 0; i < 50; i++)); do
+  [[ $(strip_depth) == 32 ]] && break
+  sleep 0.1
+done
+[[ $(strip_depth) == 32 ]] || die "the ornament's window took no alpha channel under xcompmgr"
+PERIOD_COMPOSITED=$(DISPLAY=$X_A "$PROBE" period "$OPID" 3000 16 16) ||
+  die "the ornament does not blink under xcompmgr"
+awk -v p="$(period_ms "$PERIOD_COMPOSITED")" -v i="$INTERVAL_MS" 'BEGIN { exit !(p > 0.8 * i && p < 1.2 * i) }' ||
+  die "under xcompmgr the ornament's frames change every $(period_ms "$PERIOD_COMPOSITED") ms"
+snapshot "$WORKDIR/before_composited"
+sleep "$BLINK_SECONDS"
+snapshot "$WORKDIR/after_composited"
+for pid in "$OPID" "$BPID" "$CPID_A" "$CPID_B"; do
+  private_display_running "$pid" || die "a program ended while blinking under xcompmgr"
+done
+
+# The change of counter $1 between the snapshots $SNAPSHOTS (before and after, in $WORKDIR).
+SNAPSHOTS=plain
 delta() {
   awk -v key="$1" 'FNR == NR { before[$1] = $2; next } $1 == key { printf "%.0f\n", $2 - before[key] }' \
-    "$WORKDIR/before" "$WORKDIR/after"
+    "$WORKDIR/before_$SNAPSHOTS" "$WORKDIR/after_$SNAPSHOTS"
 }
 CLK_TCK=$(getconf CLK_TCK)
 TICKS=$(awk -v ns="$(delta time)" -v i="$INTERVAL_MS" 'BEGIN { printf "%.1f", ns / 1e6 / i }')
@@ -264,6 +298,17 @@ XCPU_O=$(cpu_per_tick xo)
 XCPU_B=$(cpu_per_tick xb)
 XSCHED_O=$(ms_from_ns "$(delta xo_sched)")
 XSCHED_B=$(ms_from_ns "$(delta xb_sched)")
+TICKS_PLAIN=$TICKS
+
+SNAPSHOTS=composited
+TICKS=$(awk -v ns="$(delta time)" -v i="$INTERVAL_MS" 'BEGIN { printf "%.1f", ns / 1e6 / i }')
+CXSCHED_O=$(ms_from_ns "$(delta xo_sched)")
+CXSCHED_B=$(ms_from_ns "$(delta xb_sched)")
+CMSCHED_O=$(ms_from_ns "$(delta co_sched)")
+CMSCHED_B=$(ms_from_ns "$(delta cb_sched)")
+CSCHED_O=$(ms_from_ns "$(delta o_sched)")
+CSCHED_B=$(ms_from_ns "$(delta b_sched)")
+TICKS_COMPOSITED=$TICKS
 
 # --- The shape builder on the unlit picture, against the start-up measured above.
 BUILD_UNLIT_US=$("$SHAPE_BENCH" --benchmark_filter='^build/unlit$' 2>/dev/null |
@@ -278,6 +323,9 @@ r_sched=$(ratio "$SCHED_O" "$SCHED_B")
 r_csw=$(ratio "$CSW_O" "$CSW_B")
 r_xcpu=$(ratio "$XCPU_O" "$XCPU_B")
 r_xsched=$(ratio "$XSCHED_O" "$XSCHED_B")
+r_cxsched=$(ratio "$CXSCHED_O" "$CXSCHED_B")
+r_cmsched=$(ratio "$CMSCHED_O" "$CMSCHED_B")
+r_csched=$(ratio "$CSCHED_O" "$CSCHED_B")
 r_rss=$(ratio "$RSS_ORNAMENT" "$RSS_BASELINE")
 r_pss=$(ratio "$PSS_ORNAMENT" "$PSS_BASELINE")
 r_build=$(awk -v us="$BUILD_UNLIT_US" -v ms="$STARTUP_ORNAMENT" 'BEGIN { printf "%.4f", us / 1000 / ms }')
@@ -285,7 +333,7 @@ r_build=$(awk -v us="$BUILD_UNLIT_US" -v ms="$STARTUP_ORNAMENT" 'BEGIN { printf 
 cat <<EOF
 
 Whole program, $(date -u +%Y-%m-%d), $(nproc) CPUs, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-Start-up: median of $RUNS runs each. Blinking: both at the same time over ${BLINK_SECONDS} s at ${INTERVAL_MS} ms, ${TICKS} ticks each.
+Start-up: median of $RUNS runs each. Blinking: both at the same time over ${BLINK_SECONDS} s at ${INTERVAL_MS} ms, ${TICKS_PLAIN} ticks each; then again under xcompmgr, ${TICKS_COMPOSITED} ticks each.
 
 | figure | ornament | baseline | ratio | budget | within |
 |---|---|---|---|---|---|
@@ -296,11 +344,14 @@ Start-up: median of $RUNS runs each. Blinking: both at the same time over ${BLIN
 | voluntary context switches per tick, all threads | $CSW_O | $CSW_B | $r_csw | <= 1 | $(within "$r_csw" 1) |
 | X server CPU per tick, utime+stime (ms) | $XCPU_O | $XCPU_B | $r_xcpu | <= 0.5 | $(within "$r_xcpu" 0.5) |
 | X server CPU per tick, schedstat (ms) | $XSCHED_O | $XSCHED_B | $r_xsched | <= 0.5 | $(within "$r_xsched" 0.5) |
+| under xcompmgr: program CPU per tick, schedstat (ms) | $CSCHED_O | $CSCHED_B | $r_csched | - | - |
+| under xcompmgr: X server CPU per tick, schedstat (ms) | $CXSCHED_O | $CXSCHED_B | $r_cxsched | - | - |
+| under xcompmgr: xcompmgr CPU per tick, schedstat (ms) | $CMSCHED_O | $CMSCHED_B | $r_cmsched | - | - |
 | RSS after start-up (MiB) | $(mib "$RSS_ORNAMENT") | $(mib "$RSS_BASELINE") | $r_rss | <= 1.1 | $(within "$r_rss" 1.1) |
 | PSS after start-up (MiB) | $(mib "$PSS_ORNAMENT") | $(mib "$PSS_BASELINE") | $r_pss | - | - |
 | shape builder on the unlit picture / ornament start-up | ${BUILD_UNLIT_US} us | | $r_build | <= 0.01 | $(within "$r_build" 0.01) |
 
-Frames on screen before the measurement: ornament $PERIOD_ORNAMENT; baseline $PERIOD_BASELINE.
+Frames on screen before the measurement: ornament $PERIOD_ORNAMENT; baseline $PERIOD_BASELINE; the ornament under xcompmgr $PERIOD_COMPOSITED.
 Start-up runs (ms): ornament $(tr '\n' ' ' <"$WORKDIR/startup_ornament"); baseline $(tr '\n' ' ' <"$WORKDIR/startup_baseline").
 EOF
 if [[ -n $COMPARE_STARTUP ]]; then

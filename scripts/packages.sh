@@ -5,12 +5,12 @@
 
 # The program alone: what the dev preset configures, and the font its options window shows.
 LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
-  libxcb-randr0-dev libfontconfig-dev fonts-dejavu-core)
+  libxcb-randr0-dev libxcb-xfixes0-dev libfontconfig-dev fonts-dejavu-core)
 # Running it headless: a private X server, a window manager, the screenshots.
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
-# The benchmarks: Google Benchmark, the probe's X11 and SHAPE, whole_program.sh's tools, and
-# stacking_drag.sh's second window manager and request tracer.
-LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool i3-wm xtrace)
+# The benchmarks: Google Benchmark, the probe's X11 and SHAPE, whole_program.sh's tools (its
+# compositing manager among them), and stacking_drag.sh's second window manager and request tracer.
+LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool xcompmgr i3-wm xtrace)
 # The tests' build (GoogleTest, the harness's X11 extensions) and the end-to-end suites' tools.
 LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev
   libxres-dev x11-utils weston qt6-wayland)

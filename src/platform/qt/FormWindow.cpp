@@ -13,6 +13,7 @@
 #include "PictureCopy.h"
 #include "ScreenScale.h"
 #include "platform/Form.h"
+#include "x11/CompositingWatch.h"
 #include "x11/X11Edge.h"
 #include "x11/X11Window.h"
 
@@ -67,9 +68,7 @@ void FormWindow::applyDesign(const FormDesign& design) {
   const bool placed = placedOnX11(design);
   x11::X11Edge* const edge = placed ? x11::X11Edge::ofApplication() : nullptr;
   if (placed) {
-    // mutter draws a shadow under every opaque override-redirect window, whatever its type and
-    // properties, and under no window of an ARGB visual: the strip's pixels are all opaque.
-    setAttribute(Qt::WA_TranslucentBackground);
+    watchCompositing();
     const Rect& place = *design.placement;
     const QPoint origin = edge->origin();
     setGeometry(origin.x() + place.left, origin.y() + place.top, place.width(), place.height());
@@ -100,6 +99,56 @@ void FormWindow::applyDesign(const FormDesign& design) {
   }
   windowHandle()->installEventFilter(this);
   if (!placed) ScreenScale::follow(*this);
+}
+
+// mutter draws a shadow under every opaque override-redirect window, whatever its type and
+// properties, and under no window of an ARGB visual: the strip's pixels are all opaque. Where no
+// compositing manager runs, the X server itself composites a window of an ARGB visual into its
+// parent on every change, so the alpha channel is there only while a manager runs.
+void FormWindow::watchCompositing() {
+  xcb_connection_t* c = x11::connection();
+  // The window is made anew from the event loop, not inside Qt's handling of the event, and
+  // only for the last of several changes that come together.
+  compositing_ = std::make_unique<x11::CompositingWatch>(
+      c, x11::screenOfDisplay(c).root, x11::screenNumberOfDisplay(), [this](bool) {
+        QMetaObject::invokeMethod(
+            this, [this] { useAlphaChannel(compositing_->running()); }, Qt::QueuedConnection);
+      });
+  setAttribute(Qt::WA_TranslucentBackground, compositing_->running());
+}
+
+void FormWindow::useAlphaChannel(bool alpha) {
+  if (testAttribute(Qt::WA_TranslucentBackground) == alpha) return;
+  setAttribute(Qt::WA_TranslucentBackground, alpha);
+  if (testAttribute(Qt::WA_WState_Created)) remakeNativeWindow();
+}
+
+// A window's visual is fixed when it is made: a new one takes the old one's place, size and shape
+// here, and its hints and its place in the stacking as its id changes (see event()), all before it
+// is mapped, so that it is never shown elsewhere. The next paint raises Paint, and the form's
+// placement then keeps the new window.
+void FormWindow::remakeNativeWindow() {
+  const QRegion mask = windowHandle()->mask();
+  const bool shown = isVisible();
+  if (shown) hide();
+  destroy();
+  copy_.reset();
+  copyWindow_ = 0;
+  exposed_ = false;
+  create();
+  windowHandle()->setMask(mask);
+  windowHandle()->installEventFilter(this);
+  // The picture is on the new window from its map on, before Qt first paints it there.
+  const PictureImage* picture = form_.picture().image();
+  PictureCopy* copy = copyOntoNativeWindow();
+  if (picture && copy && copy->canCopy(*picture)) {
+    copy->showAsBackground(*picture);
+    backgroundShown_ = true;
+  }
+  // The backing store may still hold an older picture than the one shown: the first expose paints
+  // the current one everywhere.
+  update();
+  if (shown) show();
 }
 
 bool FormWindow::event(QEvent* event) {
@@ -141,12 +190,17 @@ PictureCopy* FormWindow::copyFor(const QRect& changed) {
       return nullptr;
     }
   }
+  PictureCopy* copy = copyOntoNativeWindow();
+  return copy && copy->canCopy(*picture) ? copy : nullptr;
+}
+
+PictureCopy* FormWindow::copyOntoNativeWindow() {
   if (copyWindow_ != winId()) {
     copyWindow_ = winId();
     copy_ = PictureCopy::forWindow(*this);
     if (copy_) windowHandle()->installEventFilter(this);
   }
-  return copy_ && copy_->canCopy(*picture) ? copy_.get() : nullptr;
+  return copy_.get();
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -188,6 +242,9 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     }
     for (const QRect& rect : background) painter.fillRect(rect, palette().window());
   }
+  // Painted, the window needs no background of the server's: an expose would show an old picture.
+  if (backgroundShown_ && copy_) copy_->clearBackground();
+  backgroundShown_ = false;
   form_.raisePaint();
 }
 

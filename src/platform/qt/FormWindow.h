@@ -15,8 +15,9 @@ namespace lightstring {
 class Form;
 class PictureCopy;
 namespace x11 {
+class CompositingWatch;
 class X11Edge;
-}
+}  // namespace x11
 
 // On X11 a form with a placement of its own is a window that the X11 edge keeps: the edge says
 // where it belongs, and the window moves itself there.
@@ -50,10 +51,16 @@ class FormWindow : public QWidget, public x11::KeptWindow {
 
  private:
   void applyDesign(const FormDesign& design);
+  // A window no manager manages has an alpha channel only while a compositing manager runs.
+  void watchCompositing();
+  void useAlphaChannel(bool alpha);
+  void remakeNativeWindow();
   void putBackWhereKept();
   // How `changed` of the current picture can be copied onto the window; null when it has to be
   // painted.
   PictureCopy* copyFor(const QRect& changed);
+  // The copy onto the native window of now, made anew with it; null where none can be made.
+  PictureCopy* copyOntoNativeWindow();
 
   Form& form_;
   // The edge that placed this window's first native window before it was mapped.
@@ -63,10 +70,13 @@ class FormWindow : public QWidget, public x11::KeptWindow {
   std::optional<QRect> keptAt_;
   int putBack_ = 0;
   bool exposed_ = false;  // whether the native window is on the screen, as its last expose said
+  std::unique_ptr<x11::CompositingWatch> compositing_;  // on X11, for a window no manager manages
   std::unique_ptr<PictureCopy> copy_;
   WId copyWindow_ = 0;  // the native window copy_ was made for (0: none asked for yet)
   // What was copied onto the window since Qt's backing store last painted it there.
   QRegion notInBackingStore_;
+  // Whether the native window has the picture as its background, until it is first painted.
+  bool backgroundShown_ = false;
 };
 
 }  // namespace lightstring

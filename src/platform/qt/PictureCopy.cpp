@@ -93,18 +93,35 @@ bool PictureCopy::canCopy(const PictureImage& picture) const {
          ServerPixmap::canHold(connection_, picture.image);
 }
 
-void PictureCopy::copy(const PictureImage& picture, const QRect& rect) {
+const ServerPixmap& PictureCopy::pixmapOf(const PictureImage& picture) {
   std::shared_ptr<ServerPixmap>& pixmap = picture.serverPixmap;
   if (!pixmap || !pixmap->suits(connection_, root_, depth_)) {
     pixmap = std::make_shared<ServerPixmap>(connection_, root_, depth_, gc_, picture.image);
     std::erase_if(made_, [](const std::weak_ptr<ServerPixmap>& made) { return made.expired(); });
     made_.push_back(pixmap);
   }
+  return *pixmap;
+}
+
+void PictureCopy::copy(const PictureImage& picture, const QRect& rect) {
+  const ServerPixmap& pixmap = pixmapOf(picture);
   const auto x = static_cast<std::int16_t>(rect.x());
   const auto y = static_cast<std::int16_t>(rect.y());
-  xcb_copy_area(connection_, pixmap->id(), window_, gc_, x, y, x, y,
+  xcb_copy_area(connection_, pixmap.id(), window_, gc_, x, y, x, y,
                 static_cast<std::uint16_t>(rect.width()),
                 static_cast<std::uint16_t>(rect.height()));
+  xcb_flush(connection_);
+}
+
+// The server keeps what it needs of a background pixmap: the picture's may go at any time.
+void PictureCopy::showAsBackground(const PictureImage& picture) {
+  setBackground(pixmapOf(picture).id());
+}
+
+void PictureCopy::clearBackground() { setBackground(XCB_BACK_PIXMAP_NONE); }
+
+void PictureCopy::setBackground(xcb_pixmap_t pixmap) {
+  xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
   xcb_flush(connection_);
 }
 

@@ -32,10 +32,19 @@ class PictureCopy {
   // Copies rect (window coordinates, inside the picture) of picture onto the same place of the
   // window and sends the request. Makes the picture's pixmap the first time.
   void copy(const PictureImage& picture, const QRect& rect);
+  // Makes picture the window's background, which the server draws wherever the window comes onto
+  // the screen before its client paints anything: on a window not yet mapped, the picture is
+  // there from the moment it is. Until clearBackground().
+  void showAsBackground(const PictureImage& picture);
+  void clearBackground();
 
  private:
   PictureCopy(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root,
               std::uint8_t depth);
+
+  // The picture's pixmap on the server, made where it has none for this window's screen and depth.
+  const ServerPixmap& pixmapOf(const PictureImage& picture);
+  void setBackground(xcb_pixmap_t pixmap);
 
   xcb_connection_t* connection_;
   xcb_window_t window_;

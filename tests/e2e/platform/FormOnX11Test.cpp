@@ -2,7 +2,8 @@
 // the screen with one Paint event, the pixmaps kept for copying pictures are made once per
 // picture and freed with the picture or with the window, a form shown maximized that places
 // itself at its first Paint is painted only at its place, and a form with a placement is a window
-// that no manager takes over, shown there from its first map on, held to its size, unshadowed.
+// that no manager takes over, shown there from its first map on, held to its size, unshadowed,
+// and made anew with an alpha channel while a compositing manager runs, without one otherwise.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -12,6 +13,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -305,6 +309,99 @@ TEST_F(FormOnX11Test, FormWithAPlacementIsOneNoManagerTakesOverShownThereUnshado
     ASSERT_TRUE(QTest::qWaitFor([&] { return observer.isViewable(id); }, kWaitMs));
   }
   EXPECT_FALSE(observer.focusIsWithin(id));
+}
+
+// A compositing manager is whoever owns the screen's selection _NET_WM_CM_S<screen>: this test
+// takes it with windows of its own, on a connection of its own, and gives it up in each of the
+// three ways the server reports. Each time the form's window is made anew with or without an alpha
+// channel, and the new one is the old one again: place, shape, hints, picture, and no more X
+// resources than the old one held.
+TEST_F(FormOnX11Test, PlacedFormHasAnAlphaChannelOnlyWhileTheScreenIsComposited) {
+  QWidget anchor;  // outlives every window of the form, to find this process among the clients
+  const auto ours = static_cast<Window>(anchor.winId());
+  const Picture picture = pattern(1);
+  PlacingForm form(placedDesign());
+  form.setPicture(picture);
+  setWindowRgn(form.hWnd(), WindowRegions().createRectRgn(0, 0, kWidth, kHeight), false);
+  form.Show();
+
+  const auto depthOf = [&](Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x.display(), window, &attributes) ? attributes.depth : 0;
+  };
+  const auto shownWithDepth = [&](int depth) {
+    return QTest::qWaitFor(
+        [&] {
+          const Window id = windowOf(form);
+          return observer.isViewable(id) && depthOf(id) == depth && wrongPixels(form, 1) == 0;
+        },
+        kWaitMs);
+  };
+  ASSERT_TRUE(shownWithDepth(24)) << "no compositing manager runs yet: " << depthOf(windowOf(form));
+
+  auto manager = std::make_unique<e2e::XConnection>(qgetenv("DISPLAY").toStdString());
+  const Atom selection = x.atom("_NET_WM_CM_S" + std::to_string(x.screen()));
+  Window owner = None;
+  const auto take = [&] {
+    owner = XCreateSimpleWindow(manager->display(), manager->root(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(manager->display(), selection, owner, CurrentTime);
+    manager->sync();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    int depth;
+  } steps[] = {
+      {"taken", take, 32},
+      {"its client gone",
+       [&] { manager = std::make_unique<e2e::XConnection>(qgetenv("DISPLAY").toStdString()); }, 24},
+      {"taken again", take, 32},
+      {"its window destroyed",
+       [&] {
+         XDestroyWindow(manager->display(), owner);
+         manager->sync();
+       },
+       24},
+      {"taken once more", take, 32},
+      {"given up",
+       [&] {
+         XSetSelectionOwner(manager->display(), selection, None, CurrentTime);
+         manager->sync();
+       },
+       24},
+  };
+  // What the client holds at each depth, the first time a window made anew has it (it holds a
+  // copy of the picture in a pixmap of that depth, which the first window had no use for yet).
+  std::map<int, e2e::ClientResources> held;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string("the selection ") + step.name);
+    const Window before = windowOf(form);
+    step.change();
+    ASSERT_TRUE(shownWithDepth(step.depth)) << "depth " << depthOf(windowOf(form));
+    const Window id = windowOf(form);
+    EXPECT_NE(id, before) << "the same window";
+    EXPECT_EQ(observer.rootGeometry(id), kPlace);
+    EXPECT_EQ(observer.shapeMask(id, e2e::ShapeKind::Bounding).count(), kWidth * kHeight);
+    EXPECT_TRUE(observer.isOverrideRedirect(id));
+    EXPECT_EQ(observer.atomNames(id, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DND"});
+    EXPECT_EQ(observer.cardinals(id, "_COMPTON_SHADOW"), std::vector<unsigned long>{0});
+    const auto first = held.emplace(step.depth, e2e::ClientResources::ofWindowOwner(x, ours));
+    if (first.second) continue;
+    // Qt sends its requests for the old window's resources when it comes to it.
+    e2e::ClientResources now = e2e::ClientResources::ofWindowOwner(x, ours);
+    for (const char* type : {"WINDOW", "PIXMAP", "GC"}) {
+      (void)QTest::qWaitFor(
+          [&] {
+            now = e2e::ClientResources::ofWindowOwner(x, ours);
+            return now.count(type) == first.first->second.count(type);
+          },
+          kWaitMs);
+      EXPECT_EQ(now.count(type), first.first->second.count(type))
+          << type << ": " << now << " against " << first.first->second;
+    }
+  }
+  EXPECT_FALSE(observer.focusIsWithin(windowOf(form)));
 }
 
 // Made anew (for another visual, say), its native window is placed and kept as the first one

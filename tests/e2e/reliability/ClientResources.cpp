@@ -3,13 +3,14 @@
 
 #include <X11/extensions/XRes.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "XConnection.h"
 
 namespace lightstring::e2e {
 
-ClientResources ClientResources::ofWindowOwner(XConnection& x, Window window) {
+ClientIds idsOfWindowOwner(XConnection& x, Window window) {
   Display* display = x.display();
   int eventBase = 0;
   int errorBase = 0;
@@ -21,17 +22,19 @@ ClientResources ClientResources::ofWindowOwner(XConnection& x, Window window) {
   if (!XResQueryClients(display, &clientCount, &clients)) {
     throw std::runtime_error("XResQueryClients failed");
   }
-  // A client's resources all carry its base in the bits outside its mask.
-  XID base = 0;
-  bool found = false;
+  std::optional<ClientIds> found;
   for (int i = 0; i < clientCount && !found; ++i) {
-    if ((window & ~clients[i].resource_mask) == clients[i].resource_base) {
-      base = clients[i].resource_base;
-      found = true;
-    }
+    const ClientIds ids{clients[i].resource_base, clients[i].resource_mask};
+    if (ids.owns(window)) found = ids;
   }
   XFree(clients);
   if (!found) throw std::runtime_error("no client owns window " + std::to_string(window));
+  return *found;
+}
+
+ClientResources ClientResources::ofWindowOwner(XConnection& x, Window window) {
+  Display* display = x.display();
+  const XID base = idsOfWindowOwner(x, window).base;
 
   ClientResources resources;
   int typeCount = 0;

@@ -12,6 +12,17 @@ namespace lightstring::e2e {
 
 class XConnection;
 
+// The ids one client makes: all carry its base in the bits outside its mask.
+struct ClientIds {
+  XID base = 0;
+  XID mask = 0;
+  bool owns(XID id) const { return (id & ~mask) == base; }
+};
+
+// The ids of the client that created `window`. Throws std::runtime_error when the server lacks the
+// X-Resource extension or no client owns the window.
+ClientIds idsOfWindowOwner(XConnection& x, Window window);
+
 class ClientResources {
  public:
   // The resources of the client that created `window`. Throws std::runtime_error when the server

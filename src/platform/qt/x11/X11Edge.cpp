@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <cstdlib>
 
 #include "ChildFacts.h"
 #include "ManagerCheck.h"
@@ -22,18 +21,6 @@ namespace {
 constexpr std::uint32_t kRootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                                       XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                       XCB_EVENT_MASK_PROPERTY_CHANGE;
-
-// The screen the display names, as xcb_connect chose it for Qt's connection (":0.1" is screen
-// 1), not the first screen of the setup.
-const xcb_screen_t& screenOfDisplay(xcb_connection_t* c) {
-  int number = 0;
-  char* host = nullptr;
-  int display = 0;
-  if (xcb_parse_display(nullptr, &host, &display, &number) != 0) std::free(host);
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; i < number && it.rem > 1; ++i) xcb_screen_next(&it);
-  return *it.data;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <array>
+#include <cstdlib>
 
 #include "X11Atoms.h"
 
@@ -17,6 +18,26 @@ xcb_connection_t* connection() {
 }
 
 bool isX11() { return connection() != nullptr; }
+
+int screenNumberOfDisplay() {
+  int number = 0;
+  char* host = nullptr;
+  int display = 0;
+  // Qt opens the display that DISPLAY names, as this reads it.
+  if (xcb_parse_display(nullptr, &host, &display, &number) != 0) {
+    std::free(host);
+  } else {
+    number = 0;
+  }
+  return number;
+}
+
+const xcb_screen_t& screenOfDisplay(xcb_connection_t* c) {
+  const int number = screenNumberOfDisplay();
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < number && it.rem > 1; ++i) xcb_screen_next(&it);
+  return *it.data;
+}
 
 void keepUnshadowed(QWidget& window, const Atoms& atoms) {
   xcb_connection_t* c = connection();

@@ -2,8 +2,9 @@
 // does nothing on another platform (Qt's offscreen platform in the tests, for one).
 #pragma once
 
+#include <xcb/xcb.h>
+
 class QWidget;
-struct xcb_connection_t;
 
 namespace lightstring::x11 {
 
@@ -14,6 +15,12 @@ xcb_connection_t* connection();
 
 // Whether the program runs on X11 (Qt's xcb platform).
 bool isX11();
+
+// The number of the screen that the display's name chooses (":0.1" is screen 1), as xcb_connect
+// chose it for Qt's connection, and that screen on c (a connection there must be): not the first
+// screen of the setup.
+int screenNumberOfDisplay();
+const xcb_screen_t& screenOfDisplay(xcb_connection_t* c);
 
 // Keeps compositors from drawing a shadow around the window, which would darken the desktop that
 // shows through a shaped window's cut-outs: picom and compton leave a window unshadowed only for
