@@ -24,6 +24,11 @@ void Form::Show() {
   window_->show();
 }
 
+void Form::bringToFront() {
+  window_->raise();
+  window_->activateWindow();
+}
+
 bool Form::isVisible() const { return window_->isVisible(); }
 
 void Form::setPicture(const Picture& picture) {
