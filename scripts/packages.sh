@@ -23,7 +23,8 @@ LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr picom marco strace dbus-daemon dbus-x
   xsecurelock xscreensaver xfwm4 mutter)
 # Validating the desktop files, building and checking the Debian package and the manual page,
 # compiling the Windows resources.
-LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev
+LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream appstream-compose
+  binutils-mingw-w64-x86-64 dpkg-dev
   file lintian man-db)
 # The window managers (and one compositor) the strip is tried on, XWayland for the strip on a
 # Wayland compositor, and the whole sessions with their top panels: Xfce's, MATE's (marco reads the

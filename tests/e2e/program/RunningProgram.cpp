@@ -16,6 +16,11 @@ EnvironmentChanges programEnvironment(const XServerSession& session, Environment
   return extra;
 }
 
+ChildProcess startProgram(XServerSession& session, const std::vector<std::string>& args,
+                          const EnvironmentChanges& extra) {
+  return session.launchProgram(LIGHTSTRING_PROGRAM, args, programEnvironment(session, extra));
+}
+
 RunningProgram::RunningProgram(XServerSession& s, const EnvironmentChanges& environment)
     : ProgramWindows(s,
                      s.launchProgram(LIGHTSTRING_PROGRAM, {}, programEnvironment(s, environment)),

@@ -21,4 +21,8 @@ class RunningProgram : public ProgramWindows {
 // checker's suppressions.
 EnvironmentChanges programEnvironment(const XServerSession& session, EnvironmentChanges extra = {});
 
+// The program started on `session` with `args`, in that environment, not waited for.
+ChildProcess startProgram(XServerSession& session, const std::vector<std::string>& args = {},
+                          const EnvironmentChanges& extra = {});
+
 }  // namespace lightstring::e2e

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <set>
 #include <thread>
 #include <vector>
 
 #include "BlinkReport.h"
+#include "NewWindowsMapped.h"
 #include "OptionsClicks.h"
 #include "RunningProgram.h"
 #include "ScreenImage.h"
@@ -26,40 +26,9 @@ constexpr auto kRepaint = 200ms;
 // The slider and the speed's name, in the options window's client area.
 constexpr Rect kSpeedShown = Rect::ofSize(8, 24, 105, 56);
 
-// The windows that come onto the screen from now on: each the server maps as a child of the root
-// that did not exist before (a manager's frame for a managed window, the window itself else).
-class NewWindowsMapped {
- public:
-  explicit NewWindowsMapped(const std::string& displayName) : x_(displayName) {
-    XSelectInput(x_.display(), x_.root(), SubstructureNotifyMask);
-    x_.sync();
-  }
-  std::vector<Window> read() {
-    x_.sync();
-    while (XPending(x_.display()) > 0) {
-      XEvent event;
-      XNextEvent(x_.display(), &event);
-      if (event.type == CreateNotify) created_.insert(event.xcreatewindow.window);
-      if (event.type == MapNotify && created_.contains(event.xmap.window)) {
-        mapped_.push_back(event.xmap.window);
-      }
-    }
-    return mapped_;
-  }
-
- private:
-  XConnection x_;
-  std::set<Window> created_;
-  std::vector<Window> mapped_;
-};
-
 // `part` of a client area, given in the client's coordinates, in root coordinates.
 Rect at(const Rect& client, const Rect& part) {
   return Rect::ofSize(client.left + part.left, client.top + part.top, part.width(), part.height());
-}
-
-ChildProcess startProgram(XServerSession& session) {
-  return session.launchProgram(LIGHTSTRING_PROGRAM, {}, programEnvironment(session));
 }
 
 // A start that finds the program running: it ends soon, with status 0 and nothing printed.
