@@ -27,11 +27,12 @@ LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream appstream-compose
   binutils-mingw-w64-x86-64 dpkg-dev
   file lintian man-db)
 # The window managers (and one compositor) the strip is tried on, XWayland for the strip on a
-# Wayland compositor, and the whole sessions with their top panels: Xfce's, MATE's (marco reads the
-# mouse settings of MATE's settings daemon) and GNOME Shell.
+# Wayland compositor, the whole sessions with their top panels: Xfce's, MATE's (marco reads the
+# mouse settings of MATE's settings daemon) and GNOME Shell, and Xfce's session manager, logged
+# out of and into again.
 LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxbox awesome i3-wm
   xwayland jwm icewm herbstluftwm marco xfce4-panel mate-panel mate-settings-daemon-common
-  gnome-shell)
+  gnome-shell xfce4-session)
 
 # By preset: dev (./run), bench (scripts/bench.sh), test (./test).
 LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")
