@@ -113,11 +113,8 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
   // X11, which a Wayland session offers through XWayland.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   if (usesX11()) {
-    // The selection's connection is made first and stays: an X server that resets when its last
-    // client leaves (a bare Xvfb or startx) would otherwise reset after the display check's
-    // connection, and refuse the next one meanwhile. Where it cannot be made, the check says why.
-    native_->selection = claimTheDisplay();
     requireDisplay();
+    native_->selection = claimTheDisplay();
   } else if (qgetenv("QT_QPA_PLATFORM").startsWith("wayland")) {
     std::fprintf(stderr,
                  "lightstring: on Wayland the lights may not stay at the top-left corner or above "

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kSendTries = 3;
 constexpr auto kOwnerGonePoll = std::chrono::milliseconds(20);
+constexpr auto kResetWait = std::chrono::seconds(2);
+constexpr auto kResetPoll = std::chrono::milliseconds(20);
 
 struct Names {
   xcb_atom_t selection;
@@ -89,15 +91,26 @@ xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window, xcb_atom_t 
   return XCB_CURRENT_TIME;
 }
 
+// An X server that resets when its last client leaves (a bare Xvfb, startx) refuses connections
+// while it does: the display check's connection, just closed, may have been its last. Null where
+// the display still refuses one after a while.
+xcb_connection_t* connectWhileResetting(int& screen) {
+  const auto end = std::chrono::steady_clock::now() + kResetWait;
+  for (;;) {
+    xcb_connection_t* c = xcb_connect(nullptr, &screen);
+    if (!xcb_connection_has_error(c)) return c;
+    xcb_disconnect(c);
+    if (std::chrono::steady_clock::now() >= end) return nullptr;
+    std::this_thread::sleep_for(kResetPoll);
+  }
+}
+
 }  // namespace
 
 InstanceSelection::Claim InstanceSelection::claim(InstanceRequest request) {
   int screen = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    return {Outcome::NoDisplay, nullptr};
-  }
+  xcb_connection_t* c = connectWhileResetting(screen);
+  if (!c) return {Outcome::NoDisplay, nullptr};
   const Names names = internNames(c, screen);
   const xcb_window_t root = rootOf(c, screen);
   const xcb_window_t window = xcb_generate_id(c);
@@ -136,11 +149,8 @@ bool InstanceSelection::askOwner(InstanceRequest request, std::chrono::milliseco
                                  bool& held) {
   held = false;
   int screen = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    return false;
-  }
+  xcb_connection_t* c = connectWhileResetting(screen);
+  if (!c) return false;
   const Names names = internNames(c, screen);
   const xcb_window_t owner = ownerOf(c, names.selection);
   held = owner != XCB_WINDOW_NONE && sendTo(c, owner, requestAtom(names, request));
