@@ -25,6 +25,8 @@ void Form::Show() {
 }
 
 void Form::bringToFront() {
+  if (window_->isMinimized())
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
   window_->raise();
   window_->activateWindow();
 }

@@ -91,6 +91,27 @@ TEST_F(SingleInstanceTest, ALaterStartBringsTheOptionsWindowToTheFrontAndEndsWit
   EXPECT_EQ(strips().size(), 1u);
 }
 
+TEST_F(SingleInstanceTest, ALaterStartBringsBackAMinimisedOptionsWindow) {
+  first->actions.iconify(first->options);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return first->observer.wmState(first->options) == IconicState &&
+               !first->observer.isViewable(first->options);
+      },
+      5s))
+      << "the window manager did not minimise the options window";
+
+  ChildProcess later = startProgram(session);
+  EXPECT_TRUE(endsAsALaterStart(later));
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return first->observer.isViewable(first->options) &&
+               first->observer.activeWindow() == first->options;
+      },
+      5s))
+      << "the options window is not back on the screen and active";
+}
+
 TEST_F(SingleInstanceTest, ALaterStartShowsAClosedOptionsWindowAgainAtTheSpeedThatBlinks) {
   const Rect speedShown = at(optionsClient, kSpeedShown);
   // The slider draws its ticks in another colour under the pointer: the pointer is moved off the
