@@ -124,9 +124,8 @@ IconImage themeIcon(int side) {
   if (side <= 0 || side > 256 || side % drawnSide != 0) {
     throw std::invalid_argument("no theme icon of side " + std::to_string(side));
   }
-  const IconImage drawn =
-      drawIcon(drawnSide, kColorDepth, kWindows16Palette,
-               drawnSide == kLargeSide ? kLargeMotif : kSmallMotif, kColorInks);
+  const IconImage drawn = drawIcon(drawnSide, kColorDepth, kWindows16Palette,
+                                   drawnSide == kLargeSide ? kLargeMotif : kSmallMotif, kColorInks);
   const int scale = side / drawnSide;
   IconImage image(side, side, kColorDepth, drawn.palette());
   for (int y = 0; y < side; ++y) {

@@ -83,6 +83,9 @@ void ProgramRequests::readSelection() {
       showOptions_();
     }
   });
+  // A broken connection stays readable: it is left alone, and Qt's own connection, broken as
+  // well, ends the program.
+  if (selection_->broken() && selectionNotifier_) selectionNotifier_->setEnabled(false);
 }
 
 void ProgramRequests::readSignals() {

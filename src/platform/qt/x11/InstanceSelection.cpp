@@ -172,6 +172,8 @@ InstanceSelection::InstanceSelection(xcb_connection_t* c, xcb_window_t owner,
 
 InstanceSelection::~InstanceSelection() { xcb_disconnect(c_); }
 
+bool InstanceSelection::broken() const { return xcb_connection_has_error(c_) != 0; }
+
 int InstanceSelection::fileDescriptor() const { return xcb_get_file_descriptor(c_); }
 
 void InstanceSelection::readEvents(const std::function<void(InstanceRequest)>& handle) {

@@ -48,6 +48,8 @@ class InstanceSelection {
   // Reads what has arrived and answers it: each request to the owner window goes to `handle`; a
   // conversion of the selection is refused (it carries no data).
   void readEvents(const std::function<void(InstanceRequest)>& handle);
+  // Whether the connection has broken (the X server went away): nothing arrives any more.
+  bool broken() const;
 
  private:
   InstanceSelection(xcb_connection_t* c, xcb_window_t owner, xcb_atom_t showOptions,
