@@ -1,10 +1,10 @@
 // MakeIconPng: writes one size of the program icon as a PNG for the hicolor icon theme.
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iostream>
-#include <vector>
 
 #include "assets/IconImage.h"
 #include "assets/ProgramIcon.h"
@@ -13,17 +13,6 @@ namespace lightstring {
 namespace {
 
 constexpr QRgb kTransparent = 0x00000000;
-
-// Of the images of that size, the one with the most colours: the 4-bit 32 x 32 rather than the
-// 1-bit one, since a desktop shows the theme icon in colour.
-const IconImage* richestImageOfSide(const std::vector<IconImage>& images, int side) {
-  const IconImage* best = nullptr;
-  for (const IconImage& image : images) {
-    if (image.width() != side || image.height() != side) continue;
-    if (best == nullptr || image.bitsPerPixel() > best->bitsPerPixel()) best = &image;
-  }
-  return best;
-}
 
 QImage toQImage(const IconImage& icon) {
   QImage image(icon.width(), icon.height(), QImage::Format_ARGB32);
@@ -54,14 +43,14 @@ int main(int argc, char** argv) {
               << " SIZE OUTPUT.png\n";
     return 2;
   }
-  const auto images = lightstring::programIcon();
-  const lightstring::IconImage* icon = lightstring::richestImageOfSide(images, side);
-  if (icon == nullptr) {
+  const auto& sides = lightstring::kThemeIconSides;
+  if (std::find(sides.begin(), sides.end(), side) == sides.end()) {
     std::cerr << "lightstring_make_icon_png: the program icon has no " << side << " x " << side
               << " image\n";
     return 2;
   }
-  if (!lightstring::toQImage(*icon).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+  const lightstring::IconImage icon = lightstring::themeIcon(side);
+  if (!lightstring::toQImage(icon).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
     std::cerr << "lightstring_make_icon_png: cannot write " << argv[2] << '\n';
     return 1;
   }

@@ -24,15 +24,17 @@ LIGHTSTRING_RELIABILITY_PACKAGES=(xcompmgr picom marco strace dbus-daemon dbus-x
   xsecurelock xscreensaver xfwm4 mutter)
 # Validating the desktop files, building and checking the Debian package and the manual page,
 # compiling the Windows resources.
-LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream binutils-mingw-w64-x86-64 dpkg-dev
+LIGHTSTRING_PACKAGING_PACKAGES=(desktop-file-utils appstream appstream-compose
+  binutils-mingw-w64-x86-64 dpkg-dev
   file lintian man-db)
 # The window managers (and one compositor) the strip is tried on, XWayland for the strip on a
 # Wayland compositor, and the whole sessions with their top panels: Xfce's, MATE's (marco reads the
-# mouse settings of MATE's settings daemon) and GNOME Shell; a notification daemon and notify-send
-# for the bubble over the strip (dbus-send asks the bus whether the daemon is up).
+# mouse settings of MATE's settings daemon) and GNOME Shell; Xfce's session manager, logged out of
+# and into again; a notification daemon and notify-send for the bubble over the strip (dbus-send
+# asks the bus whether the daemon is up).
 LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxbox awesome i3-wm
   xwayland jwm icewm herbstluftwm wmaker marco xfce4-panel mate-panel mate-settings-daemon-common
-  gnome-shell dunst libnotify-bin dbus-bin)
+  gnome-shell xfce4-session dunst libnotify-bin dbus-bin)
 
 # By preset: dev (./run), bench (scripts/bench.sh), test (./test).
 LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")

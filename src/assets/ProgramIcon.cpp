@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace lightstring {
@@ -115,6 +117,25 @@ std::vector<IconImage> programIcon() {
   images.push_back(drawIcon(kLargeSide, kColorDepth, kWindows16Palette, kLargeMotif, kColorInks));
   images.push_back(drawIcon(kSmallSide, kColorDepth, kWindows16Palette, kSmallMotif, kColorInks));
   return images;
+}
+
+IconImage themeIcon(int side) {
+  const int drawnSide = side % kLargeSide == 0 ? kLargeSide : kSmallSide;
+  if (side <= 0 || side > 256 || side % drawnSide != 0) {
+    throw std::invalid_argument("no theme icon of side " + std::to_string(side));
+  }
+  const IconImage drawn = drawIcon(drawnSide, kColorDepth, kWindows16Palette,
+                                   drawnSide == kLargeSide ? kLargeMotif : kSmallMotif, kColorInks);
+  const int scale = side / drawnSide;
+  IconImage image(side, side, kColorDepth, drawn.palette());
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if (!drawn.transparentAt(x / scale, y / scale)) {
+        image.paint(x, y, drawn.indexAt(x / scale, y / scale));
+      }
+    }
+  }
+  return image;
 }
 
 }  // namespace lightstring

@@ -41,4 +41,13 @@ inline constexpr std::array<Rgb, 2> kMonochromePalette{{{0, 0, 0}, {255, 255, 25
 // outline and shadow are black and everything else of the drawing white.
 std::vector<IconImage> programIcon();
 
+// The sides of the icon themes' images of the program icon, smallest first.
+inline constexpr std::array<int, 6> kThemeIconSides{16, 32, 48, 64, 128, 256};
+
+// The program icon for an icon theme at `side` x `side` pixels: the 4-bit image of 32 (or, where
+// 32 does not divide the side, of 16) with each of its pixels drawn as a square of side / 32 (or
+// side / 16) pixels, so that every size shows the same drawing by the same rule. Throws
+// std::invalid_argument where neither divides the side, or past 256.
+IconImage themeIcon(int side);
+
 }  // namespace lightstring

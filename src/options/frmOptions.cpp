@@ -51,6 +51,20 @@ frmOptions::frmOptions()
   Command1.onClick("frmOptions.Command1_Click", [this] { Command1_Click(); });
 }
 
+void frmOptions::showInFront() {
+  frmOptions& options = defaultInstance<frmOptions>();
+  if (!options.isLoaded()) options.showSpeed(defaultInstance<frmMain>().Timer1.interval());
+  options.Show();
+  options.bringToFront();
+}
+
+void frmOptions::showSpeed(std::int32_t interval) {
+  for (const Speed& speed : kSpeedTable) {
+    if (speed.interval == interval) Slider1.setValue(speed.position);
+  }
+  Slider1_Change();
+}
+
 // Every row is tested, each reading the slider anew: a match does not end the sequence.
 void frmOptions::Slider1_Change() {
   for (const Speed& speed : kSpeedTable) {

@@ -80,6 +80,8 @@ class Slider : public Control {
  public:
   Slider(ControlParent& parent, const ControlDesign& design, const SliderSettings& settings);
   std::int32_t value() const;
+  // Moves the slider; Change is raised where its position changes, as when the user moves it.
+  void setValue(std::int32_t value);
   // The handler of the Change event, raised after every change of position.
   void onChange(std::string handlerName, std::function<void()> handler);
 };

@@ -23,6 +23,9 @@ class Form : public ControlParent {
 
   // Loads the form if it is not loaded (raising Load), then shows it; returns at once.
   void Show();
+  // Puts the form's window above the other windows and gives it the keyboard, as far as the
+  // window system lets a program that was just asked to.
+  void bringToFront();
   bool isLoaded() const { return loaded_; }
   bool isVisible() const;
 

@@ -2,6 +2,8 @@
 // make it repaint, have the window manager activate it or keep it above.
 #include "WindowActions.h"
 
+#include <X11/Xutil.h>
+
 #include "XConnection.h"
 #include "XErrorTrap.h"
 
@@ -88,6 +90,10 @@ void WindowActions::exposeByClearing(Window client) {
 
 void WindowActions::activate(Window client) {
   sendToRoot(client, "_NET_ACTIVE_WINDOW", kSourcePager, CurrentTime, None, 0, 0);
+}
+
+void WindowActions::iconify(Window client) {
+  sendToRoot(client, "WM_CHANGE_STATE", IconicState, 0, 0, 0, 0);
 }
 
 void WindowActions::setAbove(Window client, bool above) {

@@ -35,6 +35,8 @@ class WindowActions {
   void activate(Window client);
   // Adds or removes _NET_WM_STATE_ABOVE through the window manager.
   void setAbove(Window client, bool above);
+  // WM_CHANGE_STATE to IconicState: asks the window manager to minimise the window.
+  void iconify(Window client);
 
  private:
   void sendToRoot(Window client, const char* messageType, long l0, long l1, long l2, long l3,

@@ -213,6 +213,45 @@ TEST_F(frmOptionsTest, TypedIntervalTextChangesNothingUntilTheSliderOverwritesIt
   EXPECT_EQ(options.Text1.text(), "300");
 }
 
+// Shown again: the window on the screen stays as the user left it; one that was closed comes back
+// at the speed the strip blinks at, whatever its slider showed when it was closed, so that "Apply"
+// there keeps that speed.
+TEST_F(frmOptionsTest, ShownAgainAClosedWindowShowsTheSpeedThatRuns) {
+  const struct {
+    const char* name;
+    int applied;  // slider position applied before
+    int leftAt;   // where the slider was then left, not applied
+    bool closed;
+    int shownPosition;
+    const char* shownName;
+    const char* shownText;
+  } cases[] = {
+      {"closed at the applied speed", 5, 5, true, 5, "Very Fast", "100"},
+      {"closed with another speed chosen", 4, 2, true, 4, "Fast", "200"},
+      {"closed at the start-up's speed", 1, 3, true, 1, "Very Slow", "500"},
+      {"still shown: left as it is", 4, 2, false, 2, "Slow", "400"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    moveSliderTo(c.applied);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    moveSliderTo(c.leftAt);
+    if (c.closed) window->close();
+    ASSERT_EQ(options.isLoaded(), !c.closed);
+    frmOptions::showInFront();
+    EXPECT_TRUE(options.isLoaded());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(options.Slider1.value(), c.shownPosition);
+    EXPECT_EQ(options.Label2.caption(), c.shownName);
+    EXPECT_EQ(options.Text1.text(), c.shownText);
+    const int running = strip.Timer1.interval();
+    QTest::mouseClick(apply, Qt::LeftButton);
+    if (c.closed) {
+      EXPECT_EQ(strip.Timer1.interval(), running) << "Apply changed the speed";
+    }
+  }
+}
+
 TEST(frmOptionsLoadTest, IntervalTextThatIsNoNumberIsReportedAndTheStripStillShows) {
   defaultInstance<frmOptions>().Text1.setText("fast");
   testing::internal::CaptureStderr();

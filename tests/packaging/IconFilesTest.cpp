@@ -107,21 +107,36 @@ TEST(IcoFileTest, EachImageIsStoredAtItsColourDepth) {
   }
 }
 
-TEST(ThemeIconTest, PngsShowTheSixteenColourImagesWithTheirMasks) {
+// `image` with each pixel a square of scale x scale.
+IconImage scaledUp(const IconImage& image, int scale) {
+  IconImage large(image.width() * scale, image.height() * scale, image.bitsPerPixel(),
+                  image.palette());
+  for (int y = 0; y < large.height(); ++y) {
+    for (int x = 0; x < large.width(); ++x) {
+      if (!image.transparentAt(x / scale, y / scale)) {
+        large.paint(x, y, image.indexAt(x / scale, y / scale));
+      }
+    }
+  }
+  return large;
+}
+
+// Every size shows the 16-colour drawing of 32 x 32 (of 16 x 16 where 32 does not divide it),
+// each of its pixels a square.
+TEST(ThemeIconTest, PngsShowTheSixteenColourImagesWithTheirMasksAtEverySize) {
   const struct {
-    const char* name;
-    const char* path;
+    int side;
     std::size_t image;
-  } cases[] = {
-      {"16 x 16", LIGHTSTRING_PNG_16, 2},
-      {"32 x 32", LIGHTSTRING_PNG_32, 1},
-  };
+    int scale;
+  } cases[] = {{16, 2, 1}, {32, 1, 1}, {48, 2, 3}, {64, 1, 2}, {128, 1, 4}, {256, 1, 8}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QImage png(QString::fromLocal8Bit(c.path), "PNG");
-    ASSERT_FALSE(png.isNull()) << c.path;
+    const QString path =
+        QString::fromLocal8Bit(LIGHTSTRING_PNG_DIR "/lightstring-%1.png").arg(c.side);
+    SCOPED_TRACE(path.toStdString());
+    const QImage png(path, "PNG");
+    ASSERT_FALSE(png.isNull());
     EXPECT_TRUE(png.hasAlphaChannel());
-    EXPECT_TRUE(showsIconImage(png, icon()[c.image]));
+    EXPECT_TRUE(showsIconImage(png, scaledUp(icon()[c.image], c.scale)));
   }
 }
 

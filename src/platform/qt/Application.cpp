@@ -7,16 +7,21 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "AccessibleParts.h"
+#include "ProgramRequests.h"
+#include "platform/CommandLine.h"
 #include "startup/DisplayCheck.h"
 #include "startup/FontConfigWarmUp.h"
 #include "startup/RuntimeDirectory.h"
 #include "startup/SessionBus.h"
+#include "x11/InstanceSelection.h"
 
 namespace lightstring {
 namespace {
@@ -54,11 +59,53 @@ void reportQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
   if (type == QtFatalMsg) _exit(1);
 }
 
+// Where the program already runs on this display, asks it to show its options window and ends.
+std::unique_ptr<x11::InstanceSelection> claimTheDisplay() {
+  auto claim = x11::InstanceSelection::claim(x11::InstanceRequest::ShowOptions);
+  if (claim.outcome == x11::InstanceSelection::Outcome::AskedTheOwner) std::exit(0);
+  return std::move(claim.selection);
+}
+
+int stopTheRunningProgram() {
+  constexpr auto kEndWait = std::chrono::seconds(10);
+  requireDisplay();
+  bool held = false;
+  if (x11::InstanceSelection::askOwner(x11::InstanceRequest::Quit, kEndWait, held)) return 0;
+  std::fprintf(stderr, held ? "lightstring: the lights on this display did not end\n"
+                            : "lightstring: no lights run on this display\n");
+  return 1;
+}
+
 }  // namespace
+
+std::optional<int> Application::runCommandLine(int argc, char** argv) {
+  const CommandLine command =
+      CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (command.action) {
+    case CommandLine::Action::Start:
+      return std::nullopt;
+    case CommandLine::Action::Help:
+      std::fputs(kUsageText, stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::printf("%s %s\n", kApplicationName, kApplicationVersion);
+      return 0;
+    case CommandLine::Action::Stop:
+      return stopTheRunningProgram();
+    case CommandLine::Action::Refuse:
+      std::fprintf(stderr, "lightstring: unknown argument \"%s\" (try --help)\n",
+                   command.refused.c_str());
+      return 2;
+  }
+  return 2;
+}
 
 struct Application::Native {
   std::optional<FontConfigWarmUp> fontConfig;
+  std::unique_ptr<x11::InstanceSelection> selection;
+  std::function<void()> startedAgain;
   std::unique_ptr<QApplication> application;
+  std::unique_ptr<ProgramRequests> requests;
 };
 
 Application::Application(int& argc, char** argv) : native_(std::make_unique<Native>()) {
@@ -67,6 +114,7 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   if (usesX11()) {
     requireDisplay();
+    native_->selection = claimTheDisplay();
   } else if (qgetenv("QT_QPA_PLATFORM").startsWith("wayland")) {
     std::fprintf(stderr,
                  "lightstring: on Wayland the lights may not stay at the top-left corner or above "
@@ -105,6 +153,15 @@ void Application::setIcon(std::span<const IconImage> images) {
   QApplication::setWindowIcon(icon);
 }
 
-int Application::exec() { return native_->application->exec(); }
+void Application::onStartedAgain(std::function<void()> handler) {
+  native_->startedAgain = std::move(handler);
+}
+
+int Application::exec() {
+  native_->requests = std::make_unique<ProgramRequests>(std::move(native_->selection), [this] {
+    if (native_->startedAgain) native_->startedAgain();
+  });
+  return native_->application->exec();
+}
 
 }  // namespace lightstring

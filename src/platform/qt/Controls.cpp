@@ -125,6 +125,8 @@ Slider::Slider(ControlParent& parent, const ControlDesign& design, const SliderS
 
 std::int32_t Slider::value() const { return as<QSlider>(native_)->value(); }
 
+void Slider::setValue(std::int32_t value) { as<QSlider>(native_)->setValue(value); }
+
 void Slider::onChange(std::string handlerName, std::function<void()> handler) {
   QObject::connect(
       as<QSlider>(native_), &QSlider::valueChanged,

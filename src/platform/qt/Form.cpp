@@ -24,6 +24,13 @@ void Form::Show() {
   window_->show();
 }
 
+void Form::bringToFront() {
+  if (window_->isMinimized())
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+  window_->raise();
+  window_->activateWindow();
+}
+
 bool Form::isVisible() const { return window_->isVisible(); }
 
 void Form::setPicture(const Picture& picture) {

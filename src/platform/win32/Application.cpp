@@ -1,4 +1,5 @@
-// Start-up of the forms runtime on Win32: the common controls, the program icon, the event loop.
+// Start-up of the forms runtime on Win32: one program a session, the common controls, the
+// program icon, the event loop.
 #include "platform/Application.h"
 
 // windows.h goes before the common controls' header, which needs its types.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "FormWindow.h"
+#include "SessionInstance.h"
 #include "assets/IcoFile.h"
 
 namespace lightstring {
@@ -55,20 +57,31 @@ void requireWindows() {
 struct Application::Native {
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
+  std::unique_ptr<SessionInstance> instance;
 };
+
+// The Windows program takes no command line.
+std::optional<int> Application::runCommandLine(int, char**) { return std::nullopt; }
 
 Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   requireWindows();
+  native_->instance = SessionInstance::claim();
+  if (!native_->instance) std::exit(0);
 }
 
 Application::~Application() {
   // Forms hold windows, which go before the icons that they show.
   DefaultInstances::destroyAll();
+  native_->instance.reset();
   FormWindow::setProgramIcons(nullptr, nullptr);
   if (native_->bigIcon) DestroyIcon(native_->bigIcon);
   if (native_->smallIcon) DestroyIcon(native_->smallIcon);
+}
+
+void Application::onStartedAgain(std::function<void()> handler) {
+  native_->instance->onShowOptions(std::move(handler));
 }
 
 void Application::setIcon(std::span<const IconImage> images) {

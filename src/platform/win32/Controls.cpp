@@ -9,6 +9,7 @@
 
 #include "ControlWindows.h"
 #include "NativeTypes.h"
+#include "runtime/HandlerReport.h"
 
 namespace lightstring {
 namespace {
@@ -77,6 +78,13 @@ Slider::Slider(ControlParent& parent, const ControlDesign& design, const SliderS
 
 std::int32_t Slider::value() const {
   return static_cast<std::int32_t>(SendMessageW(native_->hwnd, TBM_GETPOS, 0, 0));
+}
+
+void Slider::setValue(std::int32_t value) {
+  SendMessageW(native_->hwnd, TBM_SETPOS, TRUE, value);
+  if (this->value() == native_->lastValue) return;
+  native_->lastValue = this->value();
+  if (native_->handler) runHandler(native_->handlerName, native_->handler);
 }
 
 void Slider::onChange(std::string handlerName, std::function<void()> handler) {

@@ -32,6 +32,11 @@ void Form::Show() {
   window_->show();
 }
 
+void Form::bringToFront() {
+  if (IsIconic(window_->hwnd())) ShowWindow(window_->hwnd(), SW_RESTORE);
+  SetForegroundWindow(window_->hwnd());
+}
+
 bool Form::isVisible() const { return IsWindowVisible(window_->hwnd()) != FALSE; }
 
 void Form::setPicture(const Picture& picture) {

@@ -68,7 +68,11 @@ TEST(WaylandTest, ForcedWaylandStillStartsAndSaysOnceWhatMayNotHold) {
   EnvironmentChanges environment = compositor.clientEnvironment();
   environment.emplace("QT_QPA_PLATFORM", "wayland");
   environment.emplace("DISPLAY", std::nullopt);
-  environment.emplace("LSAN_OPTIONS", "suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS);
+  // Mesa's EGL driver is unloaded before the leak check: only the slow unwinder reads its blocks'
+  // stacks as far as the library that the suppressions name.
+  environment.emplace(
+      "LSAN_OPTIONS",
+      "print_suppressions=0:fast_unwind_on_malloc=0:suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS);
   ChildProcess program = ChildProcess::launch(LIGHTSTRING_PROGRAM, {}, environment);
   // Both windows reach the compositor as top-level windows with their titles.
   const bool windowsMade = waitUntil(

@@ -93,11 +93,14 @@ TEST(StraceLogTest, FindsTheCallsThatWriteAndOnlyThose) {
 // runtime directory, or none at all on a machine where libdbus could autolaunch one (dbus-x11).
 enum class GivenBus { Address, RuntimeDirectorySocket, NotAtAll };
 
+// Whether the session names a runtime directory: it does, it leaves XDG_RUNTIME_DIR unset (a su
+// shell, a bare startx), or it sets it empty, which names none either.
+enum class GivenRuntimeDirectory { Named, Unset, Empty };
+
 struct BusCase {
   const char* name;
   GivenBus bus;
-  // False for a session that names no XDG_RUNTIME_DIR (a su shell, a bare startx).
-  bool runtimeDirectory = true;
+  GivenRuntimeDirectory runtimeDirectory = GivenRuntimeDirectory::Named;
   friend void PrintTo(const BusCase& busCase, std::ostream* out) { *out << busCase.name; }
 };
 
@@ -158,8 +161,11 @@ TEST_P(WritesNothingTest, UnderStraceAWholeRunWritesNoFileAndLeavesNoProcess) {
   const std::filesystem::path log = traceDirectory.path() / "trace";
   const std::filesystem::path runtimeDirectory = session_.temporaryDirectory();
   EnvironmentChanges environment = programEnvironment(runtimeDirectory);
-  if (!GetParam().runtimeDirectory) {
-    environment["XDG_RUNTIME_DIR"] = std::nullopt;
+  const bool namesRuntimeDirectory = GetParam().runtimeDirectory == GivenRuntimeDirectory::Named;
+  if (!namesRuntimeDirectory) {
+    environment["XDG_RUNTIME_DIR"] = GetParam().runtimeDirectory == GivenRuntimeDirectory::Empty
+                                         ? std::optional<std::string>("")
+                                         : std::nullopt;
     // Where Qt would make its "runtime-<user>" folder: one the program may write to.
     environment["TMPDIR"] = busDirectory.path().string();
   }
@@ -225,7 +231,7 @@ TEST_P(WritesNothingTest, UnderStraceAWholeRunWritesNoFileAndLeavesNoProcess) {
   std::ostringstream report;
   for (const FileWrite& write : writes) report << "  " << write.line << "\n";
   EXPECT_TRUE(writes.empty()) << writes.size() << " calls that write:\n" << report.str();
-  if (!GetParam().runtimeDirectory) {
+  if (!namesRuntimeDirectory) {
     EXPECT_EQ(tracer.standardError(), "") << "printed without a runtime directory";
   }
 
@@ -242,13 +248,15 @@ TEST_P(WritesNothingTest, UnderStraceAWholeRunWritesNoFileAndLeavesNoProcess) {
 
 std::string busCaseName(const testing::TestParamInfo<BusCase>& run) { return run.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(SessionBus, WritesNothingTest,
-                         testing::Values(BusCase{"GivenByAddress", GivenBus::Address},
-                                         BusCase{"RuntimeDirectorySocket",
-                                                 GivenBus::RuntimeDirectorySocket},
-                                         BusCase{"NoneWithAutolaunch", GivenBus::NotAtAll},
-                                         BusCase{"NoRuntimeDirectory", GivenBus::NotAtAll, false}),
-                         busCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    SessionBus, WritesNothingTest,
+    testing::Values(BusCase{"GivenByAddress", GivenBus::Address},
+                    BusCase{"RuntimeDirectorySocket", GivenBus::RuntimeDirectorySocket},
+                    BusCase{"NoneWithAutolaunch", GivenBus::NotAtAll},
+                    BusCase{"NoRuntimeDirectory", GivenBus::NotAtAll, GivenRuntimeDirectory::Unset},
+                    BusCase{"EmptyRuntimeDirectory", GivenBus::NotAtAll,
+                            GivenRuntimeDirectory::Empty}),
+    busCaseName);
 
 }  // namespace
 }  // namespace lightstring::e2e

@@ -182,5 +182,35 @@ TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStrip
   EXPECT_TRUE(status->exitedWith(0)) << *status << "\n" << program->process.standardError();
 }
 
+// A later start in the same session finds the running program: it ends with status 0 and one strip
+// stays; with the options window closed, a later start shows it again.
+TEST(WindowsSingleInstanceTest, ALaterStartLeavesOneStripAndShowsTheOptionsWindowAgain) {
+  XServerSession session;
+  WineProgram first(session);
+  ASSERT_NE(first.options, None);
+  const WindowQuery strips{.title = "", .wmClass = "lightstring.exe"};
+  const WindowQuery options{.title = "Options", .wmClass = "lightstring.exe"};
+  const auto startAgain = [&] {
+    ChildProcess later =
+        session.launchProgram(LIGHTSTRING_WINE, {LIGHTSTRING_WINDOWS_PROGRAM}, wineEnvironment());
+    const auto status = later.waitForExit(std::chrono::seconds(60));
+    if (!status) return testing::AssertionFailure() << "the later start still runs";
+    if (!status->exitedWith(0)) return testing::AssertionFailure() << *status;
+    return testing::AssertionSuccess();
+  };
+
+  EXPECT_TRUE(startAgain());
+  EXPECT_EQ(first.observer.findClients(strips).size(), 1u);
+  EXPECT_EQ(first.observer.findClients(options).size(), 1u);
+  EXPECT_TRUE(first.process.isRunning());
+
+  first.actions.requestClose(first.options);
+  ASSERT_TRUE(first.observer.waitUntilGone(first.options, std::chrono::seconds(5)));
+  EXPECT_TRUE(startAgain());
+  EXPECT_TRUE(first.observer.waitForClient(options, std::chrono::seconds(10)))
+      << "the options window did not come back";
+  EXPECT_EQ(first.observer.findClients(strips).size(), 1u);
+}
+
 }  // namespace
 }  // namespace lightstring::e2e
