@@ -323,17 +323,21 @@ TEST_F(FormOnX11Test, PlacedFormHasAnAlphaChannelOnlyWhileTheScreenIsComposited)
   PlacingForm form(placedDesign());
   form.setPicture(picture);
   setWindowRgn(form.hWnd(), WindowRegions().createRectRgn(0, 0, kWidth, kHeight), false);
+  PaintSizes paints(*form.hWnd().window);
   form.Show();
 
   const auto depthOf = [&](Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(x.display(), window, &attributes) ? attributes.depth : 0;
   };
-  const auto shownWithDepth = [&](int depth) {
+  // Shown, and painted by Qt since `paintsBefore`: the new window's background already shows the
+  // picture before Qt paints it, and only Qt's paint makes the backing store's resources.
+  const auto shownWithDepth = [&](int depth, std::size_t paintsBefore = 0) {
     return QTest::qWaitFor(
         [&] {
           const Window id = windowOf(form);
-          return observer.isViewable(id) && depthOf(id) == depth && wrongPixels(form, 1) == 0;
+          return observer.isViewable(id) && depthOf(id) == depth && wrongPixels(form, 1) == 0 &&
+                 paints.sizes.size() > paintsBefore;
         },
         kWaitMs);
   };
@@ -376,8 +380,9 @@ TEST_F(FormOnX11Test, PlacedFormHasAnAlphaChannelOnlyWhileTheScreenIsComposited)
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string("the selection ") + step.name);
     const Window before = windowOf(form);
+    const std::size_t paintsBefore = paints.sizes.size();
     step.change();
-    ASSERT_TRUE(shownWithDepth(step.depth)) << "depth " << depthOf(windowOf(form));
+    ASSERT_TRUE(shownWithDepth(step.depth, paintsBefore)) << "depth " << depthOf(windowOf(form));
     const Window id = windowOf(form);
     EXPECT_NE(id, before) << "the same window";
     EXPECT_EQ(observer.rootGeometry(id), kPlace);
