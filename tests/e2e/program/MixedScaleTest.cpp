@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "RunningProgram.h"
 #include "ScreenImage.h"
@@ -240,6 +241,56 @@ TEST_P(MixedScaleTest, TheOptionsWindowFollowsTheScaleOfItsMonitor) {
     const auto look = showOptionsAt(place.left, place.scale);
     ASSERT_TRUE(look);
     expectDrawnWholeAt(*look, *reference, place.scale);
+  }
+}
+
+// Each place the window is put, in device pixels of the screen: across the border between the
+// monitors (where a window resized for the monitor its centre is on would carry its centre over
+// the border), on the lower half and the right part of either monitor, and back.
+constexpr struct {
+  int left, top;
+} kPlacesToSettle[] = {{1085, 200}, {1100, 200}, {1130, 200}, {1190, 200}, {300, 700},
+                       {1500, 700}, {2000, 200}, {1100, 700}, {300, 200}};
+
+// Wherever the window is put, it takes the size of the monitor that holds its centre, once, and
+// keeps it: over two seconds its size changes at most once, then never again, and it shows
+// whole at that size.
+TEST_P(MixedScaleTest, TheOptionsWindowSettlesAtOneSizeWhereverItIsPut) {
+  const MonitorsCase& monitors = GetParam();
+  std::ostringstream factors;
+  factors << monitors.left << ";" << monitors.right;
+  start({.width = 2 * kMonitorWidth, .height = kHeight},
+        {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  const auto reference = showOptionsAt(monitors.left == 1 ? 300 : kMonitorWidth + 300, 1);
+  ASSERT_TRUE(reference);
+  for (const auto& place : kPlacesToSettle) {
+    SCOPED_TRACE("put at " + std::to_string(place.left) + ", " + std::to_string(place.top));
+    const auto before = program->observer.rootGeometry(program->options);
+    ASSERT_TRUE(before);
+    program->actions.moveResize(
+        program->options, Rect::ofSize(place.left, place.top, before->width(), before->height()),
+        MoveMethod::NetMoveResize);
+    std::vector<Rect> sizes;  // each size the window takes, in order
+    const auto watchUntil = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < watchUntil) {
+      const auto now = program->observer.rootGeometry(program->options);
+      ASSERT_TRUE(now);
+      const Rect size = Rect::ofSize(0, 0, now->width(), now->height());
+      if (sizes.empty() || !(sizes.back() == size)) sizes.push_back(size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_LE(sizes.size(), 2u) << "the window's first sizes: "
+                                << testing::PrintToString(std::vector<Rect>(
+                                       sizes.begin(), sizes.begin() + std::min<std::ptrdiff_t>(
+                                                                          6, std::ssize(sizes))));
+    if (sizes.size() > 2) continue;
+    const auto settled = program->observer.rootGeometry(program->options);
+    ASSERT_TRUE(settled);
+    const int centre = settled->left + settled->width() / 2;
+    const double scale = centre < kMonitorWidth ? monitors.left : monitors.right;
+    SCOPED_TRACE("settled at " + testing::PrintToString(*settled) + ", scale " +
+                 std::to_string(scale));
+    expectDrawnWholeAt(lookAt(program->x, *settled, scale), *reference, scale);
   }
 }
 
