@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ProcessStats.h"
 #include "RunningProgram.h"
 #include "ScreenImage.h"
 #include "ShapePrinters.h"
@@ -252,9 +253,11 @@ constexpr struct {
 } kPlacesToSettle[] = {{1085, 200}, {1100, 200}, {1130, 200}, {1190, 200}, {300, 700},
                        {1500, 700}, {2000, 200}, {1100, 700}, {300, 200}};
 
+constexpr auto kMostBusyWhileWatched = std::chrono::milliseconds(500);
+
 // Wherever the window is put, it takes the size of the monitor that holds its centre, once, and
-// keeps it: over two seconds its size changes at most once, then never again, and it shows
-// whole at that size.
+// keeps it: over two seconds its size changes at most once, then never again, the program is
+// mostly idle, and the window shows whole at that size.
 TEST_P(MixedScaleTest, TheOptionsWindowSettlesAtOneSizeWhereverItIsPut) {
   const MonitorsCase& monitors = GetParam();
   std::ostringstream factors;
@@ -271,6 +274,8 @@ TEST_P(MixedScaleTest, TheOptionsWindowSettlesAtOneSizeWhereverItIsPut) {
         program->options, Rect::ofSize(place.left, place.top, before->width(), before->height()),
         MoveMethod::NetMoveResize);
     std::vector<Rect> sizes;  // each size the window takes, in order
+    const auto cpuBefore = ProcessStats::of(program->process.pid());
+    ASSERT_TRUE(cpuBefore);
     const auto watchUntil = Clock::now() + std::chrono::seconds(2);
     while (Clock::now() < watchUntil) {
       const auto now = program->observer.rootGeometry(program->options);
@@ -283,6 +288,11 @@ TEST_P(MixedScaleTest, TheOptionsWindowSettlesAtOneSizeWhereverItIsPut) {
                                 << testing::PrintToString(std::vector<Rect>(
                                        sizes.begin(), sizes.begin() + std::min<std::ptrdiff_t>(
                                                                           6, std::ssize(sizes))));
+    const auto cpuAfter = ProcessStats::of(program->process.pid());
+    ASSERT_TRUE(cpuAfter);
+    // A window handed between the monitors without end keeps the program busy: 2.6 s of
+    // processor time in 4 s; a settled one blinks its strip and waits.
+    EXPECT_LT(cpuAfter->cpuTime - cpuBefore->cpuTime, kMostBusyWhileWatched);
     if (sizes.size() > 2) continue;
     const auto settled = program->observer.rootGeometry(program->options);
     ASSERT_TRUE(settled);
