@@ -14,9 +14,11 @@ LIGHTSTRING_BENCH_PACKAGES=(libbenchmark-dev libx11-dev libxext-dev xdotool xcom
 # The tests' build (GoogleTest, the harness's X11 extensions) and the end-to-end suites' tools.
 LIGHTSTRING_E2E_PACKAGES=(libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev
   libxres-dev x11-utils weston qt6-wayland)
-# The accessibility suite: the accessibility bus and its registry, and a screen reader's Python
-# view of them.
-LIGHTSTRING_ACCESSIBILITY_PACKAGES=(at-spi2-core python3-pyatspi dbus-daemon xdotool)
+# The accessibility suites: the accessibility bus and its registry, a screen reader's Python
+# view of them, and the screen reader itself (Orca, speaking through speech-dispatcher's dummy
+# module to ALSA's null device).
+LIGHTSTRING_ACCESSIBILITY_PACKAGES=(at-spi2-core python3-pyatspi dbus-daemon xdotool orca
+  speech-dispatcher speech-dispatcher-audio-plugins)
 # The reliability suites: compositing managers (xcompmgr, picom, marco's), a system-call tracer, a
 # session bus of their own and the autolaunching one of desktops (dbus-x11), three screen lockers,
 # and the window managers they lock under.

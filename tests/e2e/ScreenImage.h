@@ -37,6 +37,9 @@ class ScreenImage {
   // Shorthand: the pixels of `region` that are not `colour`.
   PixelMask notColour(const Rect& region, Rgb colour) const;
 
+  // Same area, same pixels.
+  friend bool operator==(const ScreenImage&, const ScreenImage&) = default;
+
   // Writes a binary PPM, for looking at a failure; false when the file cannot be written.
   bool savePpm(const std::filesystem::path& file) const;
 

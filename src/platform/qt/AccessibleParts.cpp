@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QWindow>
 
+#include "AtSpiChanges.h"
 #include "FormWindow.h"
 
 namespace lightstring::AccessibleParts {
@@ -245,7 +246,10 @@ QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
 
 }  // namespace
 
-void install() { QAccessible::installFactory(accessibleFor); }
+void install() {
+  QAccessible::installFactory(accessibleFor);
+  AtSpiChanges::install();
+}
 
 void setDescribed(QLabel& label, QWidget& control) {
   label.setProperty(kDescribesProperty, QVariant::fromValue<QObject*>(&control));

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOptionSlider>
 
 #include "AccessibleParts.h"
 #include "NativeTypes.h"
@@ -54,6 +55,22 @@ class PushButton : public QPushButton {
       return;
     }
     QPushButton::keyPressEvent(event);
+  }
+};
+
+// The design makes the slider as large as the outside of the picture box that holds it, so the
+// box's border covers a strip along its right and bottom edges. It is laid out, drawn and hit by
+// the mouse within the part its container shows: the handle stays whole at the highest position.
+class VisibleSlider : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void initStyleOption(QStyleOptionSlider* option) const override {
+    QSlider::initStyleOption(option);
+    if (const QWidget* container = parentWidget()) {
+      option->rect &= QRect(-pos(), container->size());
+    }
   }
 };
 
@@ -112,7 +129,7 @@ void CommandButton::onClick(std::string handlerName, std::function<void()> handl
 }
 
 Slider::Slider(ControlParent& parent, const ControlDesign& design, const SliderSettings& settings)
-    : Control(place(new QSlider(Qt::Horizontal, parent.nativeContainer().widget), design)) {
+    : Control(place(new VisibleSlider(Qt::Horizontal, parent.nativeContainer().widget), design)) {
   QSlider* slider = as<QSlider>(native_);
   slider->setRange(settings.min, settings.max);
   slider->setValue(settings.value);

@@ -10,7 +10,9 @@ namespace lightstring::ScreenScale {
 // hints of a fixed-size window, at the old monitor's scale: at twice the scale the options window
 // shows only its top-left quarter, at half the scale a fourth of its window shows what lies below
 // the client area. From this call on, `window`'s size and size hints follow the scale of the
-// monitor it is on, and its logical size stays as designed. Call once its native window exists.
+// monitor it is on, and its logical size stays as designed; where that size would carry its
+// centre over the border to the other monitor, it moves onto the one it came to, so that it
+// settles at one size. Call once its native window exists.
 void follow(QWidget& window);
 
 }  // namespace lightstring::ScreenScale

@@ -3,40 +3,14 @@ values and relations, and the slider's words after it moves by keyboard (XTest, 
 
     check_accessibility.py PROGRAM_PID
 """
-import subprocess
 import sys
-import time
 import unittest
 
 import pyatspi
 
+from atspi_reader import descendants, focused, key, program_and_options, states, wait_for
+
 PROGRAM_PID = int(sys.argv.pop(1)) if len(sys.argv) > 1 else 0
-TIMEOUT = 20.0
-
-
-def wait_for(condition, timeout=TIMEOUT):
-    """The first true result of condition() within timeout seconds, else the last one."""
-    end = time.monotonic() + timeout
-    while True:
-        try:
-            result = condition()
-        except Exception:  # the tree changes under the reader: look again
-            result = None
-        if result or time.monotonic() > end:
-            return result
-        time.sleep(0.1)
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def states(node):
-    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
 
 
 def extents(node):
@@ -53,27 +27,10 @@ def targets(node, relation):
             for i in range(r.getNTargets())]
 
 
-def program():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == PROGRAM_PID:
-            return app
-    return None
-
-
-def key(*names):
-    subprocess.run(["xdotool", "key", "--delay", "50", *names], check=True, timeout=10)
-
-
 class AccessibilityTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.app = wait_for(lambda: (a := program()) and a.childCount >= 2 and a)
-        if not cls.app:
-            raise AssertionError("the program never showed itself on the accessibility bus")
-        cls.options = wait_for(lambda: next(
-            (w for w in cls.app if w.name == "Options" and "active" in states(w)), None))
-        if not cls.options:
-            raise AssertionError("no active window named Options")
+        cls.app, cls.options = program_and_options(PROGRAM_PID)
 
     def find(self, role, name=None):
         return next(n for n in descendants(self.options)
@@ -133,16 +90,15 @@ class AccessibilityTest(unittest.TestCase):
         # The order of the tab stops: Apply, the slider's box, the slider, the interval box.
         stops = [("push button", "Apply"), ("panel", "Lights Speed"), ("slider", "Lights Speed"),
                  ("text", "Blink interval in milliseconds"), ("push button", "Apply")]
-        focused = lambda: next((n for n in descendants(self.options)
-                                if "focused" in states(n)), None)
         seen = []
         for index, stop in enumerate(stops):
             if index:
                 key("Tab")
-            node = wait_for(lambda: (f := focused()) and (f.getRoleName(), f.name) == stop and f,
-                            timeout=5)
+            node = wait_for(lambda: (f := focused(self.options))
+                            and (f.getRoleName(), f.name) == stop and f, timeout=5)
             seen.append((node.getRoleName(), node.name) if node else None)
             if stop[0] == "slider" and node:
+                interval_box = self.find("text")
                 self.assertEqual(node.queryValue().currentValue, 1.0)
                 self.assertEqual(node.description, "Very Slow")
                 for moves, words, interval in ((1, "Slow", "400"), (2, "Fast", "200"),
@@ -152,6 +108,8 @@ class AccessibilityTest(unittest.TestCase):
                                     f"the slider says {node.description!r}, not {words!r}")
                     speed = targets(node, pyatspi.RELATION_CONTROLLER_FOR)[0]
                     self.assertEqual(speed.name, words)
+                    self.assertEqual(interval_box.queryText().getText(0, -1), interval,
+                                     f"the interval box at {words!r}")
                 key("Left")
                 self.assertTrue(wait_for(lambda: node.queryValue().currentValue == 4.0, 5))
                 self.assertTrue(wait_for(lambda: node.description == "Fast", timeout=5))

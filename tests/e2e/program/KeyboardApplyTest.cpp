@@ -1,18 +1,21 @@
 // "Apply" from the keyboard alone: Tab to it, then Enter, the keypad's Enter or Space presses it,
-// and the strip blinks at the slider's speed; Enter anywhere else presses nothing.
+// and the strip blinks at the slider's speed; Enter anywhere else presses nothing. Each key that
+// moves the focus or the slider is seen to arrive: the options window looks different after it.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "BlinkReport.h"
 #include "RunningProgram.h"
+#include "ScreenImage.h"
+#include "ShapePrinters.h"
+#include "Wait.h"
 
 namespace lightstring::e2e {
 namespace {
 
 constexpr auto kWatch = std::chrono::milliseconds(2500);
-constexpr auto kBetweenKeys = std::chrono::milliseconds(100);
+constexpr auto kKeyArrives = std::chrono::seconds(3);
+constexpr int kStripBottom = 50;  // the strip lies over anything above it, and blinks
 
 struct KeyCase {
   const char* name;
@@ -24,13 +27,24 @@ struct KeyCase {
 
 class KeyboardApplyTest : public testing::TestWithParam<KeyCase> {
  protected:
-  void tap(KeySym key) {
-    program->input.tapKey(key);
-    std::this_thread::sleep_for(kBetweenKeys);
+  // Taps `keys` and waits until the options window shows their effect: the focus or the slider
+  // drawn elsewhere.
+  testing::AssertionResult tapAndSeeIt(std::initializer_list<KeySym> keys) {
+    const auto look = [&] { return ScreenImage::capture(program->x, seen); };
+    const ScreenImage before = look();
+    for (const KeySym key : keys) program->input.tapKey(key);
+    if (waitUntil([&] { return !(look() == before); }, kKeyArrives)) {
+      return testing::AssertionSuccess();
+    }
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "the options window looks the same after the keys";
+    for (const KeySym key : keys) failure << " " << XKeysymToString(key);
+    return failure;
   }
 
   XServerSession session;
   std::unique_ptr<RunningProgram> program;
+  Rect seen;  // the options window's client area, below the strip
 };
 
 TEST_P(KeyboardApplyTest, TheKeyPressesOnlyTheFocusedApply) {
@@ -38,20 +52,31 @@ TEST_P(KeyboardApplyTest, TheKeyPressesOnlyTheFocusedApply) {
   ASSERT_NE(program->options, None);
   ASSERT_TRUE(program->waitForPlacement(std::chrono::seconds(5)));
   // Keys before the window manager activates the options window may go elsewhere.
-  ASSERT_TRUE(program->waitForActiveOptions(std::chrono::seconds(3)));
+  const auto client = program->waitForActiveOptions(std::chrono::seconds(3));
+  ASSERT_TRUE(client);
+  seen = Rect{client->left, std::max(client->top, kStripBottom), client->right, client->bottom};
+  ASSERT_FALSE(seen.isEmpty()) << "the options window lies under the strip: " << *client;
   ASSERT_TRUE(blinksEvery(500, *program, kWatch));
 
-  // "Apply" holds the focus first; the slider's box and then the slider follow it.
-  tap(XK_Tab);
-  tap(XK_Tab);
-  tap(XK_End);   // "Very Fast"
-  tap(XK_Left);  // "Fast", 200 ms
+  // "Apply" holds the focus first; the slider's box (which shows no focus) and then the slider
+  // follow it.
+  ASSERT_TRUE(tapAndSeeIt({XK_Tab, XK_Tab}));
+  ASSERT_TRUE(tapAndSeeIt({XK_End}));   // "Very Fast"
+  ASSERT_TRUE(tapAndSeeIt({XK_Left}));  // "Fast", 200 ms
   if (GetParam().focusOnApply) {
-    tap(XK_Tab);  // the interval box below the window
-    tap(XK_Tab);  // round to "Apply"
+    ASSERT_TRUE(tapAndSeeIt({XK_Tab}));  // the interval box below the window
+    ASSERT_TRUE(tapAndSeeIt({XK_Tab}));  // round to "Apply"
   }
-  tap(GetParam().press);
+  program->input.tapKey(GetParam().press);
   EXPECT_TRUE(blinksEvery(GetParam().blinkAfter, *program, kWatch));
+  if (!GetParam().focusOnApply) {
+    // The key on the slider came and went: Space on "Apply", which comes after it, applies the
+    // slider's 200 ms.
+    ASSERT_TRUE(tapAndSeeIt({XK_Tab}));
+    ASSERT_TRUE(tapAndSeeIt({XK_Tab}));
+    program->input.tapKey(XK_space);
+    EXPECT_TRUE(blinksEvery(200, *program, kWatch));
+  }
 }
 
 std::string keyCaseName(const testing::TestParamInfo<KeyCase>& run) { return run.param.name; }

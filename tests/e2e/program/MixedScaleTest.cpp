@@ -2,13 +2,16 @@
 // monitors over one wide screen), each with its own Qt scale factor, both ways round; and one
 // monitor at 1x, 1.5x and 2x. Wherever the window is, its client area is the design's 121 x 113
 // at that scale, "Apply" shows whole (its text where the 1x window shows it, at that scale), and
-// nothing shows below it: the interval box "500" stays hidden.
+// nothing shows below it: the interval box "500" stays hidden. The slider's handle shows whole
+// at each of its five positions, at each scale.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 #include <thread>
 
+#include "ProcessStats.h"
 #include "RunningProgram.h"
 #include "ScreenImage.h"
 #include "ShapePrinters.h"
@@ -19,6 +22,7 @@ namespace {
 
 constexpr int kClientWidth = 121, kClientHeight = 113;
 constexpr Rect kApply = Rect::ofSize(8, 80, 105, 25);  // at 1x, in the client area
+constexpr Rect kSliderBox = Rect::ofSize(8, 24, 105, 33);
 constexpr int kMonitorWidth = 1200, kHeight = 1000;
 
 bool dark(Rgb c) { return c.red + c.green + c.blue < 300; }
@@ -40,6 +44,7 @@ struct Look {
   Rect client;
   Rect applyInk;
   int inkBelowApply = 0;
+  friend bool operator==(const Look&, const Look&) = default;
 };
 
 Look lookAt(XConnection& x, const Rect& client, double scale) {
@@ -60,6 +65,67 @@ Look lookAt(XConnection& x, const Rect& client, double scale) {
         screen.select(Rect{client.left, below, client.right, client.bottom}, dark).count();
   }
   return look;
+}
+
+// Where a row of the slider's box shows anything but the box's background: the columns from the
+// first such pixel to the last, in root coordinates; empty when the row is all background.
+struct Span {
+  int left = 0, right = 0;
+  int width() const { return right - left; }
+};
+
+Span inkOnRow(const ScreenImage& screen, const Rect& inside, int y) {
+  const Rgb background = screen.pixel(inside.left, inside.top);
+  const auto differs = [&](Rgb c) {
+    return std::abs(c.red - background.red) + std::abs(c.green - background.green) +
+               std::abs(c.blue - background.blue) >
+           30;
+  };
+  const Rect bounds = screen.select(Rect{inside.left, y, inside.right, y + 1}, differs).bounds();
+  if (bounds.isEmpty()) return {};
+  return {inside.left + bounds.left, inside.left + bounds.right};
+}
+
+// The inside of the slider's box as the screen shows it: within the lines of its border, which Qt
+// draws where the rounding at each scale puts them. `box` is the box's rectangle, give or take a
+// pixel; the window's background lies around it.
+std::optional<Rect> insideOfBorder(const ScreenImage& screen, const Rect& box) {
+  const Rgb background = screen.pixel(box.left - 2, box.top + box.height() / 2);
+  // From (x, y) by (dx, dy), the first coordinate past the first run of pixels that are not
+  // background.
+  const auto pastTheLine = [&](int x, int y, int dx, int dy) -> std::optional<int> {
+    bool inLine = false;
+    for (int i = 0; i < 8; ++i, x += dx, y += dy) {
+      const bool line = !(screen.pixel(x, y) == background);
+      if (inLine && !line) return dx ? x : y;
+      inLine = inLine || line;
+    }
+    return std::nullopt;
+  };
+  const auto top = pastTheLine(box.left + box.width() / 2, box.top - 2, 0, 1);
+  if (!top) return std::nullopt;
+  const auto left = pastTheLine(box.left - 2, *top, 1, 0);
+  const auto right = pastTheLine(box.right + 1, *top, -1, 0);
+  if (!left || !right) return std::nullopt;
+  return Rect{*left, *top, *right + 1, box.bottom - 2};
+}
+
+// The widest row of the handle alone, at the start-up's position 1 (left end): above the groove,
+// where nothing but the handle is drawn, so its ink is the handle's width. The groove and the
+// ticks reach across the box.
+std::optional<int> handleRow(const ScreenImage& screen, const Rect& inside) {
+  std::optional<int> row;
+  int widest = 0;
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    const Span ink = inkOnRow(screen, inside, y);
+    if (ink.width() > widest && ink.width() < inside.width() / 3) {
+      widest = ink.width();
+      row = y;
+    } else if (row && ink.width() >= inside.width() / 3) {
+      break;  // the groove
+    }
+  }
+  return row;
 }
 
 // Two monitors side by side on one screen, as RandR 1.5 tells them to Qt; proven by xrandr's
@@ -106,9 +172,18 @@ class ScaleTest : public testing::Test {
         },
         std::chrono::seconds(5));
     if (!client) return std::nullopt;
-    // The repaint at the new size follows the resize.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return lookAt(program->x, *client, scale);
+    // The repaint at the new size follows the resize: the look counts once "Apply" shows its text
+    // and two looks in a row agree.
+    std::optional<Look> look;
+    waitUntil(
+        [&] {
+          const Look seen = lookAt(program->x, *client, scale);
+          const bool settled = look == seen && !seen.applyInk.isEmpty();
+          look = seen;
+          return settled;
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(50));
+    return look;
   }
 
   // The window as a user would see it at `scale`, against the window at 1x.
@@ -170,6 +245,65 @@ TEST_P(MixedScaleTest, TheOptionsWindowFollowsTheScaleOfItsMonitor) {
   }
 }
 
+// Each place the window is put, in device pixels of the screen: across the border between the
+// monitors (where a window resized for the monitor its centre is on would carry its centre over
+// the border), on the lower half and the right part of either monitor, and back.
+constexpr struct {
+  int left, top;
+} kPlacesToSettle[] = {{1085, 200}, {1100, 200}, {1130, 200}, {1190, 200}, {300, 700},
+                       {1500, 700}, {2000, 200}, {1100, 700}, {300, 200}};
+
+constexpr auto kMostBusyWhileWatched = std::chrono::milliseconds(500);
+
+// Wherever the window is put, it takes the size of the monitor that holds its centre, once, and
+// keeps it: over two seconds its size changes at most once, then never again, the program is
+// mostly idle, and the window shows whole at that size.
+TEST_P(MixedScaleTest, TheOptionsWindowSettlesAtOneSizeWhereverItIsPut) {
+  const MonitorsCase& monitors = GetParam();
+  std::ostringstream factors;
+  factors << monitors.left << ";" << monitors.right;
+  start({.width = 2 * kMonitorWidth, .height = kHeight},
+        {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  const auto reference = showOptionsAt(monitors.left == 1 ? 300 : kMonitorWidth + 300, 1);
+  ASSERT_TRUE(reference);
+  for (const auto& place : kPlacesToSettle) {
+    SCOPED_TRACE("put at " + std::to_string(place.left) + ", " + std::to_string(place.top));
+    const auto before = program->observer.rootGeometry(program->options);
+    ASSERT_TRUE(before);
+    program->actions.moveResize(
+        program->options, Rect::ofSize(place.left, place.top, before->width(), before->height()),
+        MoveMethod::NetMoveResize);
+    std::vector<Rect> sizes;  // each size the window takes, in order
+    const auto cpuBefore = ProcessStats::of(program->process.pid());
+    ASSERT_TRUE(cpuBefore);
+    const auto watchUntil = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < watchUntil) {
+      const auto now = program->observer.rootGeometry(program->options);
+      ASSERT_TRUE(now);
+      const Rect size = Rect::ofSize(0, 0, now->width(), now->height());
+      if (sizes.empty() || !(sizes.back() == size)) sizes.push_back(size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_LE(sizes.size(), 2u) << "the window's first sizes: "
+                                << testing::PrintToString(std::vector<Rect>(
+                                       sizes.begin(), sizes.begin() + std::min<std::ptrdiff_t>(
+                                                                          6, std::ssize(sizes))));
+    const auto cpuAfter = ProcessStats::of(program->process.pid());
+    ASSERT_TRUE(cpuAfter);
+    // A window handed between the monitors without end keeps the program busy: 2.6 s of
+    // processor time in 4 s; a settled one blinks its strip and waits.
+    EXPECT_LT(cpuAfter->cpuTime - cpuBefore->cpuTime, kMostBusyWhileWatched);
+    if (sizes.size() > 2) continue;
+    const auto settled = program->observer.rootGeometry(program->options);
+    ASSERT_TRUE(settled);
+    const int centre = settled->left + settled->width() / 2;
+    const double scale = centre < kMonitorWidth ? monitors.left : monitors.right;
+    SCOPED_TRACE("settled at " + testing::PrintToString(*settled) + ", scale " +
+                 std::to_string(scale));
+    expectDrawnWholeAt(lookAt(program->x, *settled, scale), *reference, scale);
+  }
+}
+
 std::string monitorsName(const testing::TestParamInfo<MonitorsCase>& run) { return run.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, MixedScaleTest,
@@ -191,6 +325,49 @@ TEST_F(ScaleTest, OnOneMonitorTheOptionsWindowIsWholeAtEachScale) {
     ASSERT_TRUE(look);
     if (!reference) reference = look;
     expectDrawnWholeAt(*look, *reference, scale);
+  }
+}
+
+// At each scale, from the left end to the right with the arrow key: the handle is as wide at
+// each position as at the first, inside the box's border, and moves right at each key. A handle
+// laid out over the whole slider, part of which the box's border covers, loses its right edge at
+// the highest position.
+TEST_F(ScaleTest, TheSlidersHandleShowsWholeAtEachPositionAndScale) {
+  for (const double scale : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE("QT_SCALE_FACTOR " + std::to_string(scale));
+    program.reset();
+    std::ostringstream factor;
+    factor << scale;
+    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
+    const auto look = showOptionsAt(300, scale);
+    ASSERT_TRUE(look);
+    const Rect box = offset(scaled(kSliderBox, scale), look->client.left, look->client.top);
+    const auto inside = insideOfBorder(
+        ScreenImage::capture(program->x,
+                             Rect{box.left - 4, box.top - 4, box.right + 4, box.bottom + 4}),
+        box);
+    ASSERT_TRUE(inside) << "no border round the slider's box " << box;
+    const auto capture = [&] { return ScreenImage::capture(program->x, *inside); };
+    const auto row = handleRow(capture(), *inside);
+    ASSERT_TRUE(row) << "no handle at the left end of the slider's box " << box;
+    const Span first = inkOnRow(capture(), *inside, *row);
+    program->input.tapKey(XK_Tab);  // "Apply" has the focus: the slider's box, then the slider
+    program->input.tapKey(XK_Tab);
+    Span previous = first;
+    for (int position = 2; position <= 5; ++position) {
+      SCOPED_TRACE("position " + std::to_string(position));
+      program->input.tapKey(XK_Right);
+      Span now;
+      ASSERT_TRUE(waitUntil(
+          [&] {
+            now = inkOnRow(capture(), *inside, *row);
+            return now.left > previous.left;
+          },
+          std::chrono::seconds(5)))
+          << "the handle did not move from column " << previous.left;
+      EXPECT_NEAR(now.width(), first.width(), 1) << "the handle's ink from " << now.left;
+      previous = now;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace lightstring::e2e {
 namespace {
@@ -37,13 +38,24 @@ std::optional<ProcessStats> ProcessStats::of(pid_t pid) {
 
   std::ifstream status(dir + "/status");
   std::string line;
+  bool resident = false;
+  const struct {
+    const char* name;
+    long ProcessStats::*field;
+  } lines[] = {{"VmRSS:", &ProcessStats::residentKilobytes},
+               {"RssAnon:", &ProcessStats::anonymousKilobytes},
+               {"RssFile:", &ProcessStats::fileKilobytes}};
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) {
-      std::istringstream(line.substr(6)) >> stats.residentKilobytes;
-      return stats;
+    for (const auto& f : lines) {
+      const std::string_view name(f.name);
+      if (line.rfind(name, 0) == 0) {
+        std::istringstream(line.substr(name.size())) >> stats.*(f.field);
+        resident = resident || f.field == &ProcessStats::residentKilobytes;
+      }
     }
   }
-  return std::nullopt;  // a zombie has no VmRSS
+  if (!resident) return std::nullopt;  // a zombie has no VmRSS
+  return stats;
 }
 
 }  // namespace lightstring::e2e

@@ -1,10 +1,12 @@
-// A long run at the fastest speed (100 ms, ten ticks a second): the program's resident memory
-// and its X resources stay flat, it still blinks at the end, and it ends without a leak. The run
-// lasts LIGHTSTRING_SOAK_SECONDS (120 unless set).
+// A long run at the fastest speed (100 ms, ten ticks a second): the program's memory does not
+// grow steadily and its X resources stay flat, it still blinks at the end, and it ends without a
+// leak. The run lasts LIGHTSTRING_SOAK_SECONDS (120 unless set).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "BlinkReport.h"
 #include "ClientResources.h"
@@ -18,26 +20,80 @@ namespace {
 
 constexpr const char* kDurationVariable = "LIGHTSTRING_SOAK_SECONDS";
 constexpr int kDefaultSeconds = 120;
-// Start-up is over, caches are filled and the allocator has its working set: from here on the
-// figures must not move.
-constexpr auto kWarmUp = std::chrono::seconds(10);
-constexpr auto kSampleEvery = std::chrono::seconds(10);
+// Start-up is over, caches are filled and the allocator has its working set once the memory
+// has stayed put for a while; the wait for that is bounded, and what start-up still adds after
+// it is one step, which the measure below leaves out.
+constexpr auto kMostWarmUp = std::chrono::seconds(60);
+constexpr auto kStillFor = std::chrono::seconds(5);
+constexpr long kStillWithinKilobytes = 16;
+constexpr auto kSampleEvery = std::chrono::seconds(2);
 constexpr auto kSettle = std::chrono::seconds(5);
 constexpr auto kWatch = std::chrono::milliseconds(1500);
-// The program's memory under AddressSanitizer moves by a few hundred kilobytes between samples
-// as its allocator caches fill and empty. A leak worth finding is one allocation per tick: the
-// smallest block a paint could lose (a region, an event: 64 bytes and up, 48 bytes of the
-// sanitizer's own around each) loses 1200 ticks x 112 bytes, about 130 kB, in two minutes,
-// under the noise; a frame's worth of pixels per tick (850 x 36 x 4 bytes) loses 140 MB. Two
-// megabytes are far above the noise and far below a leak of pixels; a twenty-minute run makes
-// the smaller leaks ten times as big (see the figures it prints).
-constexpr long kMostGrowthKilobytes = 2048;
+// What the program holds goes up and down in steps (an allocator's cache filled or given back, a
+// font cache paged in on a loaded machine: once in four runs 2.7 MB at one moment); a leak grows
+// it at every tick. So the run is cut into quarters and the growth from one quarter's median to
+// the next is taken three times: their median is what the program keeps adding all along, where
+// one step, at whatever moment, falls in one of the three. In anonymous memory (heap, stacks, the
+// sanitizer's shadow): pages of mapped files come and go with the page cache. Built without the
+// sanitizer the program holds its memory to the kilobyte; under AddressSanitizer its allocator's
+// heap takes about 1 kB more a second after the first minute, whatever the program does. A block
+// of 256 bytes kept at each tick adds 2 kB a second on top of that;
+// a block lost at each tick, however small, LeakSanitizer reports at the end.
+constexpr double kMostSteadyGrowthKilobytesPerSecond = 1.5;
 // A paint may hold a resource of each type for a moment; one made per tick and never freed adds
 // 1200 of it in two minutes.
 constexpr unsigned kMostExtraResources = 2;
 // Pixmaps may change size once (a backing store made again): not more than the window's
 // 1000 x 50 pixels at 4 bytes.
 constexpr long kMostExtraPixmapBytes = 1000 * 50 * 4;
+
+// The median of three or more numbers.
+long median(std::vector<long> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// What `samples`, taken at even times, grew by in each quarter of the run, all along: the median
+// of the three growths from one quarter's median to the next. Nothing with fewer than 8 samples.
+std::optional<long> steadyGrowthPerQuarter(const std::vector<long>& samples) {
+  if (samples.size() < 8) return std::nullopt;
+  std::vector<long> quarters;
+  for (std::size_t q = 0; q < 4; ++q) {
+    const auto from = samples.begin() + static_cast<std::ptrdiff_t>(q * samples.size() / 4);
+    const auto to = samples.begin() + static_cast<std::ptrdiff_t>((q + 1) * samples.size() / 4);
+    quarters.push_back(median({from, to}));
+  }
+  return median({quarters[1] - quarters[0], quarters[2] - quarters[1], quarters[3] - quarters[2]});
+}
+
+// A steady leak shows in every quarter; one step of any size, anywhere, does not.
+TEST(SteadyGrowthTest, SeesGrowthAtEveryQuarterAndNotOneStep) {
+  const auto run = [](auto kilobytesAt) {
+    std::vector<long> samples;
+    for (int i = 0; i < 60; ++i) samples.push_back(kilobytesAt(i));
+    return samples;
+  };
+  const struct {
+    const char* name;
+    std::vector<long> samples;
+    long growth;
+  } cases[] = {
+      {"flat", run([](int) { return 50000L; }), 0},
+      {"a page up and down", run([](int i) { return 50000L + (i % 3 == 0 ? 4 : 0); }), 0},
+      {"one step of 2.7 MB early", run([](int i) { return i < 10 ? 50000L : 52764L; }), 0},
+      {"one step in the middle", run([](int i) { return i < 31 ? 50000L : 52764L; }), 0},
+      {"one step late", run([](int i) { return i < 55 ? 50000L : 52764L; }), 0},
+      {"2 kB a sample", run([](int i) { return 50000L + 2L * i; }), 30},
+      {"2 kB a sample, and a step", run([](int i) { return 50000L + 2L * i + (i > 20 ? 900 : 0); }),
+       30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(steadyGrowthPerQuarter(c.samples), c.growth);
+  }
+  EXPECT_EQ(steadyGrowthPerQuarter({1, 2, 3}), std::nullopt);
+}
 
 int soakSeconds() {
   const char* given = std::getenv(kDurationVariable);
@@ -74,8 +130,9 @@ struct Sample {
 };
 
 std::ostream& operator<<(std::ostream& out, const Sample& s) {
-  return out << "at " << s.seconds << " s: RSS " << s.process.residentKilobytes << " kB, CPU "
-             << s.process.cpuTime.count() << " ms, X resources " << s.resources;
+  return out << "at " << s.seconds << " s: RSS " << s.process.residentKilobytes << " kB (anonymous "
+             << s.process.anonymousKilobytes << " kB, files " << s.process.fileKilobytes
+             << " kB), CPU " << s.process.cpuTime.count() << " ms, X resources " << s.resources;
 }
 
 TEST(SoakTest, AtTheFastestSpeedMemoryAndXResourcesStayFlat) {
@@ -91,7 +148,25 @@ TEST(SoakTest, AtTheFastestSpeedMemoryAndXResourcesStayFlat) {
   ASSERT_NE(program->options, None);
   ASSERT_TRUE(program->waitForPlacement(kSettle));
   ASSERT_TRUE(applyTheFastestSpeed(*program, std::chrono::seconds(3)));
-  std::this_thread::sleep_for(kWarmUp);
+  const auto anonymous = [&]() -> std::optional<long> {
+    const auto stats = ProcessStats::of(program->process.pid());
+    if (!stats) return std::nullopt;
+    return stats->anonymousKilobytes;
+  };
+  // The warm-up: until the memory has stayed within a few pages for a while.
+  std::optional<long> settled = anonymous();
+  auto stillSince = Clock::now();
+  const bool warm = waitUntil(
+      [&] {
+        const auto now = anonymous();
+        if (!now || !settled || std::abs(*now - *settled) > kStillWithinKilobytes) {
+          settled = now;
+          stillSince = Clock::now();
+        }
+        return Clock::now() - stillSince >= kStillFor;
+      },
+      kMostWarmUp, std::chrono::milliseconds(500));
+  std::cout << (warm ? "warm" : "still not warm") << " after the warm-up\n";
 
   const auto started = Clock::now();
   auto sample = [&]() -> std::optional<Sample> {
@@ -104,23 +179,28 @@ TEST(SoakTest, AtTheFastestSpeedMemoryAndXResourcesStayFlat) {
   const std::optional<Sample> start = sample();
   ASSERT_TRUE(start);
   std::cout << "soak of " << seconds << " s at 100 ms\n" << *start << "\n";
-  long highest = start->process.residentKilobytes;
+  std::vector<long> anonymousKilobytes{start->process.anonymousKilobytes};
   const auto end = started + std::chrono::seconds(seconds);
+  auto next = started;
   while (Clock::now() < end) {
-    std::this_thread::sleep_for(std::min<Clock::duration>(kSampleEvery, end - Clock::now()));
+    next += kSampleEvery;
+    std::this_thread::sleep_until(std::min(next, end));
     const std::optional<Sample> now = sample();
     ASSERT_TRUE(now) << "the program ended: " << program->process.standardError();
-    highest = std::max(highest, now->process.residentKilobytes);
+    anonymousKilobytes.push_back(now->process.anonymousKilobytes);
     std::cout << *now << "\n";
   }
   const std::optional<Sample> last = sample();
   ASSERT_TRUE(last);
-  std::cout << "RSS " << start->process.residentKilobytes << " kB at the start, "
-            << last->process.residentKilobytes << " kB at the end, " << highest << " kB at most; "
-            << (seconds * 10) << " ticks\n";
+  const auto growth = steadyGrowthPerQuarter(anonymousKilobytes);
+  ASSERT_TRUE(growth) << "too few samples in " << seconds << " s";
+  const double perSecond = static_cast<double>(*growth) / (seconds / 4.0);
+  std::cout << "anonymous memory " << start->process.anonymousKilobytes << " kB at the start, "
+            << last->process.anonymousKilobytes << " kB at the end, steady growth " << *growth
+            << " kB a quarter (" << perSecond << " kB/s); " << (seconds * 10) << " ticks\n";
 
-  EXPECT_LE(last->process.residentKilobytes - start->process.residentKilobytes,
-            kMostGrowthKilobytes);
+  EXPECT_LE(perSecond, kMostSteadyGrowthKilobytesPerSecond)
+      << *growth << " kB a quarter of " << seconds << " s";
   for (const auto& [type, count] : last->resources.counts()) {
     EXPECT_LE(count, start->resources.count(type) + kMostExtraResources) << type;
   }

@@ -169,6 +169,29 @@ TEST_F(WindowsOptionsTest, EnterTheKeypadsEnterAndSpacePressTheFocusedApplyAndNo
   }
 }
 
+// The focus on the slider, inside its picture box, goes to another window and comes back: End
+// then moves the slider to "Very Fast", which Tab, Tab and Space on "Apply" make the speed. Had
+// the focus come back to "Apply" instead, End would do nothing there and Space would fall in the
+// interval box.
+TEST_F(WindowsOptionsTest, TheFocusComesBackToTheSliderWhenTheWindowIsActivatedAgain) {
+  program->input.tapKey(XK_Tab);  // the slider
+  TestWindow other(
+      session.displayName(),
+      {.geometry = Rect::ofSize(700, 300, 200, 100), .title = "another window", .decorated = true});
+  program->actions.activate(other.id());
+  ASSERT_TRUE(
+      waitUntil([&] { return program->observer.activeWindow().value_or(None) == other.id(); },
+                std::chrono::seconds(5)))
+      << "the other window never became active";
+  program->actions.activate(program->options);
+  ASSERT_TRUE(program->waitForActiveOptions(std::chrono::seconds(5)));
+  program->input.tapKey(XK_End);
+  program->input.tapKey(XK_Tab);  // the interval box below the window
+  program->input.tapKey(XK_Tab);  // round to "Apply"
+  program->input.tapKey(XK_space);
+  EXPECT_TRUE(blinksEvery(100, *program));
+}
+
 TEST_F(WindowsOptionsTest, ClosingOptionsKeepsTheStripBlinkingAndClosingTheStripEndsTheProgram) {
   ASSERT_TRUE(applyTheFastestSpeed(*program, std::chrono::seconds(5)));
   program->actions.requestClose(program->options);
