@@ -78,15 +78,19 @@ wait_for() {
   return 1
 }
 
-# A private X server with manager $1 on it: sets DISPLAY.
+# A private X server with manager $1 on it: sets DISPLAY. With $2 "traced" the server also takes
+# connections on localhost's TCP port: xtrace finds a server only by its socket file, which a
+# busy machine's clean-up of /tmp may remove under a running server.
 start_desktop() {
-  local manager=$1
+  local manager=$1 server=()
+  [[ $2 == traced ]] && server=(-- -listen tcp)
   case $manager in
     openbox)
-      private_display_start --window-manager --size 1280x1024 || die "no X session with openbox"
+      private_display_start --window-manager --size 1280x1024 "${server[@]}" ||
+        die "no X session with openbox"
       ;;
     i3)
-      private_display_start --size 1280x1024 || die "no X server"
+      private_display_start --size 1280x1024 "${server[@]}" || die "no X server"
       printf '%s\n' '# i3 config file (v4)' 'font pango:DejaVu Sans Mono 8' \
         'focus_follows_mouse no' 'for_window [class=".*"] floating enable' \
         'default_floating_border normal' >"$WORKDIR/i3.config"
@@ -139,7 +143,7 @@ now_ns() { date +%s%N; }
 # median-busy-us wakes" into $WORKDIR/result.
 measure() {
   local manager=$1 count=$2 program=$3 mode=$4 window before_x before_y after_x after_y start end
-  start_desktop "$manager"
+  start_desktop "$manager" "$mode"
   map_windows "$count"
   window=$(xdotool search --name '^drag-me$' | head -n 1)
   [[ -n $window ]] || die "no window to drag"
@@ -150,7 +154,14 @@ measure() {
     fake=$((400 + RANDOM % 500))
     while [[ -e /tmp/.X11-unix/X$fake || -e /tmp/.X$fake-lock ]]; do fake=$((400 + RANDOM % 500)); done
     # Qt's shared-memory images pass a file descriptor, which xtrace cannot carry.
-    QT_XCB_NO_MITSHM=1 xtrace -n -d "$DISPLAY" -D ":$fake" -o "$trace" -- "$program" \
+    # Through TCP only where the socket file went: a program that waits on its round trips (the
+    # build of before) then makes fewer of them in the drag, as each comes back later.
+    local server=$DISPLAY
+    if [[ ! -S /tmp/.X11-unix/X${DISPLAY#:} ]]; then
+      server=localhost$DISPLAY
+      echo "stacking_drag.sh: $manager, $count windows: xtrace through TCP" >&2
+    fi
+    QT_XCB_NO_MITSHM=1 xtrace -n -d "$server" -D ":$fake" -o "$trace" -- "$program" \
       >"$WORKDIR/program.log" 2>&1 &
   else
     LD_PRELOAD=$PROBE BUSY_PROBE_OUT=$busy "$program" >"$WORKDIR/program.log" 2>&1 &
