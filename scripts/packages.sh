@@ -5,7 +5,8 @@
 
 # The program alone: what the dev preset configures, and the font its options window shows.
 LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
-  libxcb-randr0-dev libfontconfig-dev fonts-dejavu-core)
+  libxcb-randr0-dev libxcb-shape0-dev libfontconfig-dev fonts-dejavu-core libwayland-dev
+  libwayland-bin wayland-protocols)
 # Running it headless: a private X server, a window manager, the screenshots.
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
 # The benchmarks: Google Benchmark, the probe's X11 and SHAPE, and whole_program.sh's tools.

@@ -12,6 +12,9 @@ namespace lightstring {
 
 class Form;
 class PictureCopy;
+namespace wayland {
+class LayerSurface;
+}
 
 class FormWindow : public QWidget {
  public:
@@ -29,6 +32,10 @@ class FormWindow : public QWidget {
   // times, and then left until the next call. Only what differs is sent.
   void keepAt(const QRect& place);
 
+  // The layer surface that shows the window instead of Qt where the compositor offers the layer
+  // shell (see wayland/LayerSurface.h); null elsewhere.
+  wayland::LayerSurface* layerSurface() const { return layer_.get(); }
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +43,8 @@ class FormWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -55,6 +64,7 @@ class FormWindow : public QWidget {
   WId copyWindow_ = 0;  // the native window copy_ was made for (0: none asked for yet)
   // What was copied onto the window since Qt's backing store last painted it there.
   QRegion notInBackingStore_;
+  std::unique_ptr<wayland::LayerSurface> layer_;
 };
 
 }  // namespace lightstring
