@@ -4,9 +4,10 @@
 //   e2e_wayland_client window TITLE RRGGBB   an xdg-shell window of one colour
 //   e2e_wayland_client panel HEIGHT RRGGBB   a top panel: a layer surface across the top of the
 //                                            output that keeps HEIGHT rows free of windows
-//   e2e_wayland_client pointer WIDTH HEIGHT  a virtual pointer, which gives a seat with no
-//                                            device a pointer for the compositor's own cursor
-//                                            commands; it starts at the bottom-right corner
+//   e2e_wayland_client devices WIDTH HEIGHT  a virtual pointer and keyboard, which give a seat
+//                                            with no device a pointer for the compositor's own
+//                                            cursor commands and a keyboard focus that windows
+//                                            are told of; the pointer starts at the bottom-right
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "LayerShellProtocol.h"
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -34,6 +36,7 @@ struct Client {
   xdg_wm_base* wmBase = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
   zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+  zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
   wl_surface* surface = nullptr;
   wl_pointer* pointer = nullptr;
   wl_keyboard* keyboard = nullptr;
@@ -85,6 +88,9 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
   } else if (offered == zwlr_virtual_pointer_manager_v1_interface.name) {
     client.pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
         bind(zwlr_virtual_pointer_manager_v1_interface, 1));
+  } else if (offered == zwp_virtual_keyboard_manager_v1_interface.name) {
+    client.keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        bind(zwp_virtual_keyboard_manager_v1_interface, 1));
   }
 }
 void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
@@ -185,6 +191,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view mode = argv[1];
+  if (mode != "window" && mode != "panel" && mode != "devices") {
+    std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+    return 2;
+  }
   Client client;
   client.colour = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
   wl_display* display = wl_display_connect(nullptr);
@@ -196,11 +206,13 @@ int main(int argc, char** argv) {
   wl_registry_add_listener(registry, &kRegistryListener, &client);
   wl_display_roundtrip(display);
   if (!client.compositor || !client.shm || (mode == "window" && !client.wmBase) ||
-      (mode == "panel" && !client.layerShell) || (mode == "pointer" && !client.pointers)) {
+      (mode == "panel" && !client.layerShell) ||
+      (mode == "devices" && (!client.pointers || !client.keyboards || !client.seat))) {
     std::fprintf(stderr, "the compositor lacks what a %s needs\n", argv[1]);
     return 1;
   }
-  if (mode == "pointer") {
+  if (mode == "devices") {
+    zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(client.keyboards, client.seat);
     const auto width = static_cast<std::uint32_t>(std::atoi(argv[2]));
     const auto height = static_cast<std::uint32_t>(std::atoi(argv[3]));
     zwlr_virtual_pointer_v1* pointer =
@@ -208,7 +220,7 @@ int main(int argc, char** argv) {
     zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, width - 1, height - 1, width, height);
     zwlr_virtual_pointer_v1_frame(pointer);
     wl_display_roundtrip(display);
-    std::printf("pointer\n");
+    std::printf("devices\n");
     while (wl_display_dispatch(display) >= 0) {
     }
     return 0;

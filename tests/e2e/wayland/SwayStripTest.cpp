@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LightStringFrames.h"
@@ -64,10 +65,11 @@ class SwayStripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sway_ = std::make_unique<SwaySession>();
-    pointer_.emplace(sway_->launch(
+    devices_.emplace(sway_->launch(
         LIGHTSTRING_E2E_WAYLAND_CLIENT,
-        {"pointer", std::to_string(SwaySession::kWidth), std::to_string(SwaySession::kHeight)}));
-    ASSERT_TRUE(saysSoon(*pointer_, "pointer\n")) << pointer_->standardError();
+        {"devices", std::to_string(SwaySession::kWidth), std::to_string(SwaySession::kHeight)}));
+    ASSERT_TRUE(saysSoon(*devices_, "devices\n"))
+        << devices_->standardOutput() << devices_->standardError();
   }
 
   void TearDown() override {
@@ -78,7 +80,7 @@ class SwayStripTest : public ::testing::Test {
     program_.reset();
     panel_.reset();
     native_.reset();
-    pointer_.reset();
+    devices_.reset();
     sway_.reset();
   }
 
@@ -142,7 +144,7 @@ class SwayStripTest : public ::testing::Test {
   }
 
   std::unique_ptr<SwaySession> sway_;
-  std::optional<ChildProcess> pointer_, native_, panel_, program_;
+  std::optional<ChildProcess> devices_, native_, panel_, program_;
   LightStringFrames frames_;
 };
 
@@ -197,6 +199,27 @@ TEST_F(SwayStripTest, ABulbClickStaysWithTheStrip) {
   const Point gap = gapBetweenBulbs(frames_.outline());
   ASSERT_TRUE(clickReachesTheNativeWindow(gap)) << native_->standardOutput();
   EXPECT_EQ(pressesAt(bulb), 0) << "the click on a bulb reached the native window";
+}
+
+// The options window takes the keyboard when it shows, as a new window does; given back to the
+// native window, the keyboard stays there while the strip blinks and takes a click on a bulb.
+TEST_F(SwayStripTest, NeverTakesTheKeyboard) {
+  startNativeWindow();
+  startStrip(kNativeColour);
+  const std::size_t before = native_->standardOutput().size();
+  ASSERT_TRUE(sway_->command(std::string("[app_id=\"") + kNativeTitle + "\"] focus"));
+  ASSERT_TRUE(waitUntil(
+      [&] { return native_->standardOutput().find("keyboard enter", before) != std::string::npos; },
+      kEventTimeout))
+      << "the native window did not get the keyboard back:\n"
+      << native_->standardOutput();
+  const std::size_t focused = native_->standardOutput().size();
+  ASSERT_TRUE(sway_->clickAt(kBulbX, kBulbY));
+  ASSERT_TRUE(clickReachesTheNativeWindow(gapBetweenBulbs(frames_.outline())));
+  // Two blinks more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * kBlinkInterval));
+  EXPECT_EQ(native_->standardOutput().find("keyboard leave", focused), std::string::npos)
+      << native_->standardOutput();
 }
 
 TEST_F(SwayStripTest, OverATopPanelThatItDoesNotPush) {
