@@ -33,6 +33,9 @@ LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxb
   xwayland jwm icewm herbstluftwm marco xfce4-panel mate-panel mate-settings-daemon-common
   gnome-shell)
 
+# The Wayland table: sway headless, whose IPC moves its cursor, and grim for its screenshots.
+LIGHTSTRING_WAYLAND_PACKAGES=(sway grim)
+
 # By preset: dev (./run), bench (scripts/bench.sh), test (./test).
 LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")
 LIGHTSTRING_BENCH_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
@@ -41,7 +44,8 @@ LIGHTSTRING_TEST_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
   "${LIGHTSTRING_BENCH_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_PACKAGES[@]}"
   "${LIGHTSTRING_E2E_PACKAGES[@]}" "${LIGHTSTRING_ACCESSIBILITY_PACKAGES[@]}"
   "${LIGHTSTRING_RELIABILITY_PACKAGES[@]}"
-  "${LIGHTSTRING_PACKAGING_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_MANAGER_PACKAGES[@]}")
+  "${LIGHTSTRING_PACKAGING_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_MANAGER_PACKAGES[@]}"
+  "${LIGHTSTRING_WAYLAND_PACKAGES[@]}")
 
 lightstring_missing_packages() {
   local package
