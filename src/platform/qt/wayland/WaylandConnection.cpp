@@ -4,6 +4,7 @@
 #include <wayland-client.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <cerrno>
 #include <cstdio>
@@ -60,7 +61,10 @@ WaylandConnection* WaylandConnection::ofApplication() {
   static QPointer<WaylandConnection> made;
   if (looked) return made;
   looked = true;
-  if (!QCoreApplication::instance() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+  // Qt's offscreen and minimal platforms show nothing: neither does the strip there.
+  const QString platform = QGuiApplication::platformName();
+  if (!QCoreApplication::instance() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+      (platform != "xcb" && platform != "wayland")) {
     return nullptr;
   }
   wl_display* display = wl_display_connect(nullptr);

@@ -21,7 +21,8 @@ class WaylandConnection : public QObject {
   // The application's connection, made on first use where WAYLAND_DISPLAY names a compositor that
   // offers the layer shell, shared memory and a compositor of version 4 (buffer damage); null
   // elsewhere (no Wayland session, GNOME Shell, weston's desktop shell), where the forms keep to
-  // X11. Made as a child of the application object, and gone with it.
+  // X11, and on Qt's platforms that show nothing (offscreen, minimal). Made as a child of the
+  // application object, and gone with it.
   static WaylandConnection* ofApplication();
   ~WaylandConnection() override;
 
