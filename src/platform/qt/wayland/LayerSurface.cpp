@@ -53,7 +53,9 @@ void LayerSurface::create() {
   zwlr_layer_surface_v1_set_keyboard_interactivity(
       layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
   setShape(shape_);
-  // The first commit carries no buffer: the compositor answers it with a configure.
+  // The first commit carries no buffer: the compositor answers it with a configure, which is
+  // waited for.
+  connection_.setWatching(true);
   wl_surface_commit(surface_);
   connection_.flush();
 }
@@ -112,6 +114,8 @@ void LayerSurface::setShape(const std::vector<Rect>& shape) {
 
 void LayerSurface::show(const QImage& picture, const QRect& changed) {
   picture_ = picture;
+  // A configure or a close that came since the last tick is handled before the new frame.
+  connection_.readEvents();
   if (configured_ && !changed.isEmpty()) attach(changed);
 }
 
@@ -120,6 +124,8 @@ void LayerSurface::configure(std::uint32_t serial) {
   const bool first = !configured_;
   configured_ = true;
   if (first) {
+    // From now on the events are read at each tick.
+    connection_.setWatching(false);
     attach(QRect(QPoint(0, 0), place_.size()));
   } else {
     wl_surface_commit(surface_);

@@ -139,10 +139,12 @@ int WaylandConnection::scaleOf(const wl_output* output) const {
 }
 
 void WaylandConnection::flush() {
+  if (broken_) return;
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) endIfBroken();
 }
 
 void WaylandConnection::readEvents() {
+  if (broken_) return;
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) {
       endIfBroken();
@@ -159,6 +161,7 @@ void WaylandConnection::readEvents() {
 bool WaylandConnection::endIfBroken() {
   const int error = wl_display_get_error(display_);
   if (error == 0) return false;
+  broken_ = true;
   readable_->setEnabled(false);
   const wl_interface* interface = nullptr;
   std::uint32_t id = 0;

@@ -34,6 +34,12 @@ class WaylandConnection : public QObject {
 
   // Sends what was asked since the last flush: the end of one burst of requests.
   void flush();
+  // Reads and handles the events that have come, without waiting for any.
+  void readEvents();
+  // Whether the program wakes up for the compositor's events as they come. A surface that
+  // changes at every tick reads them then instead (the compositor answers each new frame with
+  // the release of the one before, which would wake the program a second time a tick).
+  void setWatching(bool watching) { readable_->setEnabled(watching); }
 
   // Registry and output events, as the listeners hand them on.
   void addGlobal(std::uint32_t name, const char* interface, std::uint32_t version);
@@ -43,7 +49,6 @@ class WaylandConnection : public QObject {
  private:
   explicit WaylandConnection(wl_display* display);
   bool offersLayerShell() const { return compositor_ && shm_ && layerShell_; }
-  void readEvents();
   // Ends the program with one line where the connection broke (the compositor went away, or
   // said the program broke the protocol).
   bool endIfBroken();
@@ -57,6 +62,7 @@ class WaylandConnection : public QObject {
   std::map<std::uint32_t, wl_output*> outputs_;
   std::map<const wl_output*, int> scales_;
   std::unique_ptr<QSocketNotifier> readable_;
+  bool broken_ = false;  // the end has been reported: nothing is read or sent any more
 };
 
 }  // namespace lightstring::wayland
