@@ -33,8 +33,9 @@ LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxb
   xwayland jwm icewm herbstluftwm marco xfce4-panel mate-panel mate-settings-daemon-common
   gnome-shell)
 
-# The Wayland table: sway headless, whose IPC moves its cursor, and grim for its screenshots.
-LIGHTSTRING_WAYLAND_PACKAGES=(sway grim)
+# The Wayland table: sway headless, whose IPC moves its cursor, and grim for its screenshots;
+# kwin_wayland, and the description of its fake input, which the suite's clicks go through there.
+LIGHTSTRING_WAYLAND_PACKAGES=(sway grim kwin-wayland plasma-wayland-protocols)
 
 # By preset: dev (./run), bench (scripts/bench.sh), test (./test).
 LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")

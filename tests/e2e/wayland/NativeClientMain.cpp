@@ -2,13 +2,19 @@
 // told: "configured W H" once its buffer of that size is shown, "enter X Y" and
 // "button X Y pressed|released" (surface coordinates) for the pointer, "keyboard enter|leave".
 //   e2e_wayland_client window TITLE RRGGBB   an xdg-shell window of one colour
+//   e2e_wayland_client fullscreen TITLE RRGGBB  the same, asking to be fullscreen from the start
 //   e2e_wayland_client panel HEIGHT RRGGBB   a top panel: a layer surface across the top of the
 //                                            output that keeps HEIGHT rows free of windows
 //   e2e_wayland_client devices WIDTH HEIGHT  a virtual pointer and keyboard, which give a seat
 //                                            with no device a pointer for the compositor's own
 //                                            cursor commands and a keyboard focus that windows
 //                                            are told of; the pointer starts at the bottom-right
+//   e2e_wayland_client fake-pointer FIFO     KWin's fake input: clicks where each line
+//                                            "click X Y" read from FIFO says (output pixels), and
+//                                            says "clicked X Y" once KWin has had it
 #include <fcntl.h>
+#include <linux/input-event-codes.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -20,9 +26,13 @@
 #include <string_view>
 
 #include "LayerShellProtocol.h"
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
+
+// The client ends with its protocol objects alive, when the compositor goes or the test ends it.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
@@ -37,6 +47,7 @@ struct Client {
   zwlr_layer_shell_v1* layerShell = nullptr;
   zwlr_virtual_pointer_manager_v1* pointers = nullptr;
   zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
+  org_kde_kwin_fake_input* fakeInput = nullptr;
   wl_surface* surface = nullptr;
   wl_pointer* pointer = nullptr;
   wl_keyboard* keyboard = nullptr;
@@ -88,6 +99,9 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
   } else if (offered == zwlr_virtual_pointer_manager_v1_interface.name) {
     client.pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
         bind(zwlr_virtual_pointer_manager_v1_interface, 1));
+  } else if (offered == org_kde_kwin_fake_input_interface.name && version >= 3) {
+    client.fakeInput =
+        static_cast<org_kde_kwin_fake_input*>(bind(org_kde_kwin_fake_input_interface, 3));
   } else if (offered == zwp_virtual_keyboard_manager_v1_interface.name) {
     client.keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
         bind(zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -182,21 +196,53 @@ void onCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
 void onSeatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeatListener = {onCapabilities, onSeatName};
 
+// Clicks as the lines of `fifo` say, until the compositor goes.
+int fakePointer(wl_display* display, org_kde_kwin_fake_input* input, const char* fifo) {
+  org_kde_kwin_fake_input_authenticate(input, "lightstring-e2e", "clicks of the Wayland table");
+  const int commands = open(fifo, O_RDWR | O_CLOEXEC);  // never at its end: we hold it open
+  if (commands < 0) return 1;
+  wl_display_roundtrip(display);
+  std::printf("devices\n");
+  std::string pending;
+  while (true) {
+    wl_display_flush(display);
+    pollfd fds[] = {{wl_display_get_fd(display), POLLIN, 0}, {commands, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) return 1;
+    if ((fds[0].revents & POLLIN) && wl_display_dispatch(display) < 0) return 0;
+    if (fds[0].revents & (POLLHUP | POLLERR)) return 0;
+    if (!(fds[1].revents & POLLIN)) continue;
+    char buffer[256];
+    const ssize_t got = read(commands, buffer, sizeof buffer);
+    if (got <= 0) return 1;
+    pending.append(buffer, static_cast<std::size_t>(got));
+    for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      int x = 0, y = 0;
+      if (std::sscanf(pending.c_str(), "click %d %d", &x, &y) == 2) {
+        org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_int(x),
+                                                        wl_fixed_from_int(y));
+        org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+        wl_display_roundtrip(display);
+        std::printf("clicked %d %d\n", x, y);
+      }
+      pending.erase(0, end + 1);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s window TITLE RRGGBB | panel HEIGHT RRGGBB\n", argv[0]);
-    return 2;
-  }
-  const std::string_view mode = argv[1];
-  if (mode != "window" && mode != "panel" && mode != "devices") {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (argc != (mode == "fake-pointer" ? 3 : 4) ||
+      (mode != "window" && mode != "fullscreen" && mode != "panel" && mode != "devices" &&
+       mode != "fake-pointer")) {
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;
   }
   Client client;
-  client.colour = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
+  if (argc == 4) client.colour = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
     std::fprintf(stderr, "no Wayland display\n");
@@ -205,12 +251,14 @@ int main(int argc, char** argv) {
   wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &kRegistryListener, &client);
   wl_display_roundtrip(display);
-  if (!client.compositor || !client.shm || (mode == "window" && !client.wmBase) ||
-      (mode == "panel" && !client.layerShell) ||
+  const bool window = mode == "window" || mode == "fullscreen";
+  if (!client.compositor || !client.shm || (window && !client.wmBase) ||
+      (mode == "fake-pointer" && !client.fakeInput) || (mode == "panel" && !client.layerShell) ||
       (mode == "devices" && (!client.pointers || !client.keyboards || !client.seat))) {
     std::fprintf(stderr, "the compositor lacks what a %s needs\n", argv[1]);
     return 1;
   }
+  if (mode == "fake-pointer") return fakePointer(display, client.fakeInput, argv[2]);
   if (mode == "devices") {
     zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(client.keyboards, client.seat);
     const auto width = static_cast<std::uint32_t>(std::atoi(argv[2]));
@@ -227,7 +275,7 @@ int main(int argc, char** argv) {
   }
   if (client.seat) wl_seat_add_listener(client.seat, &kSeatListener, &client);
   client.surface = wl_compositor_create_surface(client.compositor);
-  if (mode == "window") {
+  if (window) {
     xdg_wm_base_add_listener(client.wmBase, &kWmBaseListener, &client);
     xdg_surface* surface = xdg_wm_base_get_xdg_surface(client.wmBase, client.surface);
     xdg_surface_add_listener(surface, &kXdgSurfaceListener, &client);
@@ -235,6 +283,7 @@ int main(int argc, char** argv) {
     xdg_toplevel_add_listener(toplevel, &kToplevelListener, &client);
     xdg_toplevel_set_title(toplevel, argv[2]);
     xdg_toplevel_set_app_id(toplevel, argv[2]);
+    if (mode == "fullscreen") xdg_toplevel_set_fullscreen(toplevel, nullptr);
   } else {
     panelHeight = std::atoi(argv[2]);
     zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(

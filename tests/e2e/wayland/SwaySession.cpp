@@ -73,9 +73,18 @@ SwaySession::SwaySession() : runtime_("lightstring-sway") {
     throw std::runtime_error("sway did not come up: " + sway_->standardError());
   }
   display_ = waitForDisplay();
+  // The seat has no device of its own: the suite's client gives it a pointer and a keyboard.
+  devices_.emplace(launch(LIGHTSTRING_E2E_WAYLAND_CLIENT,
+                          {"devices", std::to_string(kWidth), std::to_string(kHeight)}));
+  if (!waitUntil([&] { return devices_->standardOutput().find("devices\n") != std::string::npos; },
+                 kStartTimeout)) {
+    throw std::runtime_error("no virtual pointer and keyboard on sway: " +
+                             devices_->standardError());
+  }
 }
 
 SwaySession::~SwaySession() {
+  devices_.reset();
   if (sway_) sway_->terminate();
 }
 
@@ -132,12 +141,12 @@ bool SwaySession::command(const std::string& text) const {
   return answer && answer->find("\"success\": false") == std::string::npos;
 }
 
-bool SwaySession::clickAt(int x, int y) const {
+bool SwaySession::clickAt(int x, int y) {
   return command("seat - cursor set " + std::to_string(x) + " " + std::to_string(y)) &&
          command("seat - cursor press button1") && command("seat - cursor release button1");
 }
 
-ScreenImage SwaySession::capture(const Rect& area) const {
+std::optional<ScreenImage> SwaySession::capture(const Rect& area) const {
   const auto file = runtime_.path() / "capture.ppm";
   const std::string geometry = std::to_string(area.left) + "," + std::to_string(area.top) + " " +
                                std::to_string(area.width()) + "x" + std::to_string(area.height());
@@ -145,6 +154,17 @@ ScreenImage SwaySession::capture(const Rect& area) const {
     throw std::runtime_error("grim took no screenshot");
   }
   return ScreenImage::fromPpmFile(file, area.left, area.top);
+}
+
+}  // namespace lightstring::e2e
+
+namespace lightstring::e2e {
+
+bool SwaySession::raiseAndMakeFullscreen(const std::string& appId) {
+  const std::string window = "[app_id=\"" + appId + "\"] ";
+  if (!command(window + "focus") || !command(window + "fullscreen enable")) return false;
+  const std::optional<std::string> tree = run("swaymsg", {"-s", ipcSocket_, "-t", "get_tree"});
+  return tree && tree->find("\"fullscreen_mode\": 1") != std::string::npos;
 }
 
 }  // namespace lightstring::e2e

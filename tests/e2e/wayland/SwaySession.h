@@ -8,38 +8,37 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "ScreenImage.h"
 #include "TemporaryDirectory.h"
+#include "WaylandSession.h"
 
 namespace lightstring::e2e {
 
-class SwaySession {
+class SwaySession : public WaylandSession {
  public:
-  static constexpr int kWidth = 1280;
-  static constexpr int kHeight = 1024;
-
-  // Starts sway on a runtime folder of its own (mode 0700, owned by the user it runs as) and
-  // waits for its Wayland socket, its IPC socket and its XWayland's display. Throws
-  // std::runtime_error when any of them does not come.
+  // Starts sway on a runtime folder of its own (mode 0700, owned by the user it runs as), waits
+  // for its Wayland socket, its IPC socket and its XWayland's display, and gives its seat the
+  // suite's virtual pointer and keyboard. Throws std::runtime_error when any of them does not
+  // come.
   SwaySession();
-  ~SwaySession();
+  ~SwaySession() override;
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
 
   // Starts `program` as the session's user, with the session's variables and `extra`.
   ChildProcess launch(const std::string& program, const std::vector<std::string>& args,
-                      const EnvironmentChanges& extra = {}) const;
+                      const EnvironmentChanges& extra = {}) const override;
   // Runs a tool as the session's user to its end (bounded); its standard output, or nullopt
   // when it failed or did not end in time.
   std::optional<std::string> run(const std::string& program,
                                  const std::vector<std::string>& args) const;
   // A sway command through its IPC; true when sway says it succeeded.
   bool command(const std::string& text) const;
-  // Moves sway's cursor to (x, y) of the output and clicks the left button there.
-  bool clickAt(int x, int y) const;
-  // The output's pixels of `area`, through grim.
-  ScreenImage capture(const Rect& area) const;
+  // Moves sway's cursor to (x, y) of the output and clicks the left button there (the seat
+  // needs a pointer device for it: the suite's client gives it one).
+  bool clickAt(int x, int y) override;
+  // Through grim.
+  std::optional<ScreenImage> capture(const Rect& area) const override;
+  bool raiseAndMakeFullscreen(const std::string& appId) override;
 
   const std::filesystem::path& runtime() const { return runtime_.path(); }
 
@@ -49,6 +48,7 @@ class SwaySession {
 
   TemporaryDirectory runtime_;
   std::optional<ChildProcess> sway_;
+  std::optional<ChildProcess> devices_;  // the suite's virtual pointer and keyboard
   std::string waylandSocket_;
   std::string ipcSocket_;
   std::string display_;
