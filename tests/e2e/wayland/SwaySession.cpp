@@ -19,11 +19,11 @@ constexpr uid_t kUserId = 65534;
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kToolTimeout = std::chrono::seconds(10);
 
-constexpr const char* kConfig = R"(output * resolution 1280x1024 position 0 0
-xwayland enable
-default_border none
-focus_follows_mouse no
-)";
+std::string config(int scale) {
+  return "output * resolution " + std::to_string(WaylandSession::kWidth * scale) + "x" +
+         std::to_string(WaylandSession::kHeight * scale) + " position 0 0 scale " +
+         std::to_string(scale) + "\nxwayland enable\ndefault_border none\nfocus_follows_mouse no\n";
+}
 
 std::optional<std::string> fileStartingWith(const std::filesystem::path& folder,
                                             const std::string& prefix, const std::string& suffix) {
@@ -43,9 +43,9 @@ std::vector<std::string> asUser(const std::string& program, const std::vector<st
 
 }  // namespace
 
-SwaySession::SwaySession() : runtime_("lightstring-sway") {
+SwaySession::SwaySession(int scale) : scale_(scale), runtime_("lightstring-sway") {
   const auto& root = runtime_.path();
-  std::ofstream(root / "sway.conf") << kConfig;
+  std::ofstream(root / "sway.conf") << config(scale);
   if (chown(root.c_str(), kUserId, kUserId) != 0 || chmod(root.c_str(), 0700) != 0 ||
       chown((root / "sway.conf").c_str(), kUserId, kUserId) != 0) {
     throw std::runtime_error("cannot give the runtime folder to user " + std::string(kUser));

@@ -15,11 +15,12 @@ namespace lightstring::e2e {
 
 class SwaySession : public WaylandSession {
  public:
-  // Starts sway on a runtime folder of its own (mode 0700, owned by the user it runs as), waits
+  // Starts sway, its one output at `scale` (1280 x 1024 in surface coordinates), on a runtime
+  // folder of its own (mode 0700, owned by the user it runs as), waits
   // for its Wayland socket, its IPC socket and its XWayland's display, and gives its seat the
   // suite's virtual pointer and keyboard. Throws std::runtime_error when any of them does not
   // come.
-  SwaySession();
+  explicit SwaySession(int scale = 1);
   ~SwaySession() override;
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -36,6 +37,7 @@ class SwaySession : public WaylandSession {
   // Moves sway's cursor to (x, y) of the output and clicks the left button there (the seat
   // needs a pointer device for it: the suite's client gives it one).
   bool clickAt(int x, int y) override;
+  int scale() const override { return scale_; }
   // Through grim.
   std::optional<ScreenImage> capture(const Rect& area) const override;
   bool raiseAndMakeFullscreen(const std::string& appId) override;
@@ -46,6 +48,7 @@ class SwaySession : public WaylandSession {
   EnvironmentChanges environment() const;
   std::string waitForDisplay();
 
+  int scale_;
   TemporaryDirectory runtime_;
   std::optional<ChildProcess> sway_;
   std::optional<ChildProcess> devices_;  // the suite's virtual pointer and keyboard

@@ -13,6 +13,7 @@ namespace lightstring::e2e {
 
 class WaylandSession {
  public:
+  // The output's size in surface coordinates, whatever its scale.
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 1024;
 
@@ -23,7 +24,10 @@ class WaylandSession {
                               const EnvironmentChanges& extra = {}) const = 0;
   // Clicks the left button at (x, y) of the output; true once the compositor has had it.
   virtual bool clickAt(int x, int y) = 0;
-  // The output's pixels of `area`; nullopt where the compositor lets no client read them.
+  // Output pixels to a surface pixel each way: the output's scale.
+  virtual int scale() const { return 1; }
+  // The output's pixels of `area` (surface coordinates; the image has scale() pixels to each of
+  // them each way); nullopt where the compositor lets no client read them.
   virtual std::optional<ScreenImage> capture(const Rect& area) const = 0;
   // Gives the keyboard to the window of `appId`, raises it and makes it fullscreen, and says
   // whether the compositor reports it so; false where it cannot be asked.

@@ -75,6 +75,8 @@ void PrintTo(const WaylandRow& row, std::ostream* out) { *out << row.name; }
 
 const WaylandRow kRows[] = {
     {"sway", [] { return std::make_unique<SwaySession>(); }},
+    // Each pixel of the pictures shows as a 2 x 2 block of the output's.
+    {"sway_scale_2", [] { return std::make_unique<SwaySession>(2); }},
     {"kwin", [] { return std::make_unique<KWinSession>(); }, true,
      "kwin deactivates the active window at a click on a layer surface that asks for no "
      "keyboard (seen: the native window told of a keyboard leave, and of an enter at the next "
@@ -133,7 +135,7 @@ class WaylandTableTest : public ::testing::TestWithParam<WaylandRow> {
         [&] {
           if (!program_->isRunning()) return true;
           if (const std::optional<ScreenImage> capture = session_->capture(kDrawing)) {
-            const Frame frame = frames_.classify(*capture, beneath);
+            const Frame frame = frames_.classify(*capture, beneath, session_->scale());
             return frame == Frame::Unlit || frame == Frame::A || frame == Frame::B;
           }
           const int before = pressesAt(*under, kBulb);
@@ -144,7 +146,8 @@ class WaylandTableTest : public ::testing::TestWithParam<WaylandRow> {
         kStartTimeout, std::chrono::milliseconds(100));
     ASSERT_TRUE(shown && program_->isRunning())
         << "no strip at the output's corner; standard error:\n"
-        << program_->standardError();
+        << program_->standardError() << "what the window beneath was told:\n"
+        << (under ? under->standardOutput() : std::string());
   }
 
   static int pressesAt(const ChildProcess& client, Point p) {
@@ -172,12 +175,18 @@ TEST_P(WaylandTableTest, AtTheCornerPixelExactAboveTheNativeWindowRaisedAndMadeF
   SKIP_WITHOUT_SCREENSHOTS();
   startNativeWindow();
   startStrip(kNativeColour, native_);
-  const PictureComparison before = frames_.compare(*session_->capture(kStripBox), kNativeColour);
+  const int scale = session_->scale();
+  // The picture as it stays, a blink after the first (which may come before the surface knows
+  // its output's scale).
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBlinkInterval));
+  const PictureComparison before =
+      frames_.compare(*session_->capture(kStripBox), kNativeColour, scale);
   EXPECT_TRUE(before.exact()) << "over the native window: " << before.describe();
   if (GetParam().nativeFullscreenAtStart) return;
   ASSERT_TRUE(session_->raiseAndMakeFullscreen(kNativeTitle))
       << "the native window was not made fullscreen";
-  const PictureComparison after = frames_.compare(*session_->capture(kStripBox), kNativeColour);
+  const PictureComparison after =
+      frames_.compare(*session_->capture(kStripBox), kNativeColour, scale);
   EXPECT_TRUE(after.exact()) << "over the fullscreen window: " << after.describe();
 }
 
@@ -274,7 +283,9 @@ TEST_P(KeyboardTest, ABulbClickLeavesItWithTheNativeWindow) {
 TEST_P(WaylandTableTest, OverATopPanelThatItDoesNotPush) {
   startPanel();
   startNativeWindow();
-  std::optional<ScreenImage> beneath = session_->capture(kStripBox);
+  // The pixels beneath are compared at the output's own size only.
+  std::optional<ScreenImage> beneath;
+  if (session_->scale() == 1) beneath = session_->capture(kStripBox);
   if (beneath) {
     ASSERT_EQ(beneath->pixel(900, kPanelHeight - 1), kPanelColour) << "no panel at the top";
   }
@@ -302,7 +313,8 @@ TEST_P(WaylandTableTest, BlinksAtItsInterval) {
   std::vector<Frame> shown;
   waitUntil(
       [&] {
-        const Frame frame = frames_.classify(*session_->capture(kDrawing), kNativeColour);
+        const Frame frame =
+            frames_.classify(*session_->capture(kDrawing), kNativeColour, session_->scale());
         if (frame != Frame::A && frame != Frame::B) return false;
         if (shown.empty() || shown.back() != frame) {
           shown.push_back(frame);

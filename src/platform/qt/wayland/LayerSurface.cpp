@@ -67,6 +67,7 @@ void LayerSurface::destroy() {
   layer_ = nullptr;
   surface_ = nullptr;
   configured_ = false;
+  entered_ = false;
 }
 
 void LayerSurface::setVisible(bool visible) {
@@ -124,8 +125,7 @@ void LayerSurface::configure(std::uint32_t serial) {
   const bool first = !configured_;
   configured_ = true;
   if (first) {
-    // From now on the events are read at each tick.
-    connection_.setWatching(false);
+    watchUntilSettled();
     attach(QRect(QPoint(0, 0), place_.size()));
   } else {
     wl_surface_commit(surface_);
@@ -142,7 +142,15 @@ void LayerSurface::closed() {
   QCoreApplication::exit(1);
 }
 
+// Once the surface is configured and on an output (whose scale its frames then take), the
+// events are read at each tick.
+void LayerSurface::watchUntilSettled() {
+  if (configured_ && entered_) connection_.setWatching(false);
+}
+
 void LayerSurface::entered(wl_output* output) {
+  entered_ = true;
+  watchUntilSettled();
   const int scale = connection_.scaleOf(output);
   if (scale == scale_) return;
   scale_ = scale;

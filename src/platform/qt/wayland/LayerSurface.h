@@ -48,6 +48,7 @@ class LayerSurface {
  private:
   void create();
   void destroy();
+  void watchUntilSettled();
   void attach(const QRect& damage);
   // The frame of the current picture at the current scale and shape, made the first time.
   ShmBuffer* frame();
@@ -59,6 +60,7 @@ class LayerSurface {
   zwlr_layer_surface_v1* layer_ = nullptr;
   bool visible_ = false;
   bool configured_ = false;
+  bool entered_ = false;  // on an output, whose scale the frames are made at
   int scale_ = 1;
   std::vector<Rect> shape_;
   QImage picture_;
