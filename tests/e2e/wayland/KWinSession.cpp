@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -124,5 +125,7 @@ bool KWinSession::clickAt(int x, int y) {
   return waitUntil([&] { return countLines(pointer_->standardOutput(), done) > before; },
                    kClickTimeout);
 }
+
+void KWinSession::crash() { kwin_->sendSignal(SIGKILL); }
 
 }  // namespace lightstring::e2e

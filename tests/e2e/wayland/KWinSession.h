@@ -24,6 +24,7 @@ class KWinSession : public WaylandSession {
   // KWin hands its screenshots only to the programs its desktop files allow.
   std::optional<ScreenImage> capture(const Rect&) const override { return std::nullopt; }
   // No client can ask KWin for it without a session bus and its scripting.
+  void crash() override;
   bool raiseAndMakeFullscreen(const std::string&) override { return false; }
 
  private:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -166,5 +167,7 @@ bool SwaySession::raiseAndMakeFullscreen(const std::string& appId) {
   const std::optional<std::string> tree = run("swaymsg", {"-s", ipcSocket_, "-t", "get_tree"});
   return tree && tree->find("\"fullscreen_mode\": 1") != std::string::npos;
 }
+
+void SwaySession::crash() { sway_->sendSignal(SIGKILL); }
 
 }  // namespace lightstring::e2e

@@ -40,6 +40,7 @@ class SwaySession : public WaylandSession {
   int scale() const override { return scale_; }
   // Through grim.
   std::optional<ScreenImage> capture(const Rect& area) const override;
+  void crash() override;
   bool raiseAndMakeFullscreen(const std::string& appId) override;
 
   const std::filesystem::path& runtime() const { return runtime_.path(); }

@@ -128,9 +128,9 @@ class WaylandTableTest : public ::testing::TestWithParam<WaylandRow> {
   // where the screen cannot be read, a click on a bulb that stays with it while a later one
   // between the bulbs reaches `under`.
   void startStrip(Rgb beneath, const std::optional<ChildProcess>& under) {
-    program_.emplace(
-        session_->launch(LIGHTSTRING_PROGRAM, {},
-                         {{"LSAN_OPTIONS", "suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS}}));
+    program_.emplace(session_->launch(
+        LIGHTSTRING_PROGRAM, {},
+        {{"LSAN_OPTIONS", "print_suppressions=0:suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS}}));
     const bool shown = waitUntil(
         [&] {
           if (!program_->isRunning()) return true;
@@ -339,6 +339,21 @@ TEST_P(WaylandTableTest, BlinksAtItsInterval) {
 }
 
 std::string rowName(const ::testing::TestParamInfo<WaylandRow>& row) { return row.param.name; }
+
+// The compositor gone (and its XWayland with it) while the lights blink: they end within
+// seconds, with one line on standard error and status 1, as on an X server that goes.
+TEST_P(WaylandTableTest, EndsWithOneLineWhenTheCompositorCrashes) {
+  startNativeWindow();
+  startStrip(kNativeColour, native_);
+  session_->crash();
+  const std::optional<ExitStatus> status = program_->waitForExit(std::chrono::seconds(10));
+  ASSERT_TRUE(status) << "the program still runs 10 s after the compositor went";
+  EXPECT_TRUE(status->exitedWith(1)) << *status;
+  const std::string error = program_->standardError();
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_TRUE(error.starts_with("lightstring: ")) << error;
+  program_.reset();
+}
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandTableTest, ::testing::ValuesIn(kRows), rowName);
 INSTANTIATE_TEST_SUITE_P(Compositors, KeyboardTest, ::testing::ValuesIn(kRows), rowName);
