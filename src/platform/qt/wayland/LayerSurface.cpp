@@ -61,13 +61,15 @@ void LayerSurface::create() {
 }
 
 void LayerSurface::destroy() {
-  frames_.clear();
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
   if (surface_) wl_surface_destroy(surface_);
+  frames_.clear();
   layer_ = nullptr;
   surface_ = nullptr;
   configured_ = false;
   entered_ = false;
+  // A new surface starts at scale 1, until it enters an output.
+  scale_ = 1;
 }
 
 void LayerSurface::setVisible(bool visible) {
@@ -174,6 +176,15 @@ void LayerSurface::attach(const QRect& damage) {
                            damage.width() * scale_, damage.height() * scale_);
   wl_surface_commit(surface_);
   connection_.flush();
+  // Two frames are kept, the one shown and the one before (the compositor may hold it until this
+  // commit): the blink's two. A picture shown once (the unlit one at the start) goes.
+  const qint64 shown = picture_.cacheKey();
+  if (shown != lastShown_) {
+    std::erase_if(frames_, [&](const auto& entry) {
+      return entry.first != shown && entry.first != lastShown_;
+    });
+    lastShown_ = shown;
+  }
   if (shown_) shown_();
 }
 

@@ -66,6 +66,7 @@ class LayerSurface {
   QImage picture_;
   // Frames by the image they show (QImage::cacheKey), at scale_ and for shape_.
   std::map<qint64, std::unique_ptr<ShmBuffer>> frames_;
+  qint64 lastShown_ = 0;  // the image of the frame attached last
 };
 
 }  // namespace lightstring::wayland
