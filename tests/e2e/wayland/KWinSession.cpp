@@ -47,7 +47,7 @@ std::optional<std::string> xwaylandDisplayOf(pid_t parent) {
 KWinSession::KWinSession() : runtime_("lightstring-kwin") {
   const auto& root = runtime_.path();
   const auto kwin = root / "kwin_wayland";
-  std::filesystem::copy_file("/usr/bin/kwin_wayland", kwin);
+  std::filesystem::copy_file(LIGHTSTRING_KWIN, kwin);
   // KWin offers its fake input only to a program that a desktop file says may have it.
   std::filesystem::create_directories(root / "data" / "applications");
   std::ofstream(root / "data" / "applications" / "lightstring-e2e-client.desktop")
