@@ -5,7 +5,8 @@
 
 # The program alone: what the dev preset configures, and the font its options window shows.
 LIGHTSTRING_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
-  libxcb-randr0-dev libxcb-xfixes0-dev libfontconfig-dev fonts-dejavu-core)
+  libxcb-randr0-dev libxcb-shape0-dev libxcb-xfixes0-dev libfontconfig-dev fonts-dejavu-core
+  libwayland-dev libwayland-bin wayland-protocols)
 # Running it headless: a private X server, a window manager, the screenshots.
 LIGHTSTRING_DESKTOP_PACKAGES=(xvfb openbox x11-xserver-utils x11-utils imagemagick)
 # The benchmarks: Google Benchmark, the probe's X11 and SHAPE, whole_program.sh's tools (its
@@ -38,6 +39,10 @@ LIGHTSTRING_DESKTOP_MANAGER_PACKAGES=(picom xfwm4 mutter kwin-x11 metacity fluxb
   xwayland jwm icewm herbstluftwm wmaker marco xfce4-panel mate-panel mate-settings-daemon-common
   gnome-shell xfce4-session dunst libnotify-bin dbus-bin)
 
+# The Wayland table: sway headless, whose IPC moves its cursor, and grim for its screenshots;
+# kwin_wayland, and the description of its fake input, which the suite's clicks go through there.
+LIGHTSTRING_WAYLAND_PACKAGES=(sway grim kwin-wayland plasma-wayland-protocols)
+
 # By preset: dev (./run), bench (scripts/bench.sh), test (./test).
 LIGHTSTRING_DEV_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}")
 LIGHTSTRING_BENCH_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
@@ -46,7 +51,8 @@ LIGHTSTRING_TEST_PRESET_PACKAGES=("${LIGHTSTRING_BUILD_PACKAGES[@]}"
   "${LIGHTSTRING_BENCH_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_PACKAGES[@]}"
   "${LIGHTSTRING_E2E_PACKAGES[@]}" "${LIGHTSTRING_ACCESSIBILITY_PACKAGES[@]}"
   "${LIGHTSTRING_RELIABILITY_PACKAGES[@]}"
-  "${LIGHTSTRING_PACKAGING_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_MANAGER_PACKAGES[@]}")
+  "${LIGHTSTRING_PACKAGING_PACKAGES[@]}" "${LIGHTSTRING_DESKTOP_MANAGER_PACKAGES[@]}"
+  "${LIGHTSTRING_WAYLAND_PACKAGES[@]}")
 
 lightstring_missing_packages() {
   local package

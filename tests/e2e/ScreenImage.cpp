@@ -118,6 +118,32 @@ ScreenImage ScreenImage::capture(XConnection& x, const Rect& wanted) {
   return ScreenImage(area, std::move(pixels));
 }
 
+ScreenImage ScreenImage::fromPpmFile(const std::filesystem::path& file, int originX, int originY) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();  // the one whitespace before the pixels
+  if (!in || magic != "P6" || static_cast<std::uint32_t>(maxval) != kChannelMax || width <= 0 ||
+      height <= 0) {
+    throw std::runtime_error("cannot read the PPM file " + file.string());
+  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height) * 3);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    throw std::runtime_error("truncated pixels in the PPM file " + file.string());
+  }
+  std::vector<std::uint32_t> pixels(bytes.size() / 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = std::uint32_t{bytes[i * 3]} << 16 | std::uint32_t{bytes[i * 3 + 1]} << 8 |
+                std::uint32_t{bytes[i * 3 + 2]};
+  }
+  return ScreenImage(Rect::ofSize(originX, originY, width, height), std::move(pixels));
+}
+
 ScreenImage ScreenImage::fromXwdFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   std::vector<unsigned char> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);

@@ -24,6 +24,9 @@ class ScreenImage {
   // The framebuffer file that `Xvfb -fbdir` keeps up to date (XWD format), read without any X
   // request. Throws std::runtime_error on a file it cannot read.
   static ScreenImage fromXwdFile(const std::filesystem::path& file);
+  // A binary PPM (P6, maxval 255) of the pixels of `origin`'s area onwards, as a Wayland
+  // screenshot tool writes it. Throws std::runtime_error on a file it cannot read.
+  static ScreenImage fromPpmFile(const std::filesystem::path& file, int originX, int originY);
 
   // The captured area in root coordinates.
   const Rect& area() const { return area_; }

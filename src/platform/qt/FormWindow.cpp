@@ -13,6 +13,8 @@
 #include "PictureCopy.h"
 #include "ScreenScale.h"
 #include "platform/Form.h"
+#include "wayland/LayerSurface.h"
+#include "wayland/WaylandConnection.h"
 #include "x11/CompositingWatch.h"
 #include "x11/X11Edge.h"
 #include "x11/X11Window.h"
@@ -20,8 +22,16 @@
 namespace lightstring {
 namespace {
 
-// A form with a placement of its own is, on X11, a window that no manager manages: see X11Edge.
-bool placedOnX11(const FormDesign& design) { return design.placement && x11::isX11(); }
+// A form with a placement of its own is, where the Wayland compositor offers the layer shell, a
+// layer surface of our own (see wayland/LayerSurface.h), and Qt's window is never shown.
+bool placedOnLayerShell(const FormDesign& design) {
+  return design.placement && wayland::WaylandConnection::ofApplication();
+}
+
+// Elsewhere on X11 it is a window that no manager manages: see X11Edge.
+bool placedOnX11(const FormDesign& design) {
+  return design.placement && x11::isX11() && !placedOnLayerShell(design);
+}
 
 Qt::WindowFlags flagsFor(const FormDesign& design) {
   Qt::WindowFlags flags = Qt::Window;
@@ -65,6 +75,18 @@ void FormWindow::applyDesign(const FormDesign& design) {
     setFocusPolicy(Qt::NoFocus);
   }
   const Rect& area = design.clientArea;
+  if (placedOnLayerShell(design)) {
+    const Rect& place = *design.placement;
+    layer_ = std::make_unique<wayland::LayerSurface>(
+        *wayland::WaylandConnection::ofApplication(),
+        QRect(place.left, place.top, place.width(), place.height()),
+        [this] { form_.raisePaint(); });
+    // Shown, hidden and sized as any widget, but never on the screen.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    setGeometry(place.left, place.top, place.width(), place.height());
+    winId();
+    return;
+  }
   const bool placed = placedOnX11(design);
   x11::X11Edge* const edge = placed ? x11::X11Edge::ofApplication() : nullptr;
   if (placed) {
@@ -163,6 +185,11 @@ bool FormWindow::event(QEvent* event) {
 }
 
 void FormWindow::showPicture(const QRect& changed) {
+  if (layer_) {
+    if (const PictureImage* picture = form_.picture().image())
+      layer_->show(picture->image, changed);
+    return;
+  }
   if (PictureCopy* copy = copyFor(changed)) {
     copy->copy(*form_.picture().image(), changed);
     notInBackingStore_ += changed;
@@ -254,6 +281,10 @@ constexpr int kPutBack = 2;
 }  // namespace
 
 void FormWindow::keepAt(const QRect& place) {
+  if (layer_) {
+    layer_->keepAt(place);
+    return;
+  }
   keptAt_ = place;
   putBack_ = 0;
   if (geometry() == place) return;
@@ -288,6 +319,16 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
       !native->mask().isEmpty()) {
     native->setMask(native->mask());
   }
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (layer_) layer_->setVisible(true);
+}
+
+void FormWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (layer_) layer_->setVisible(false);
 }
 
 void FormWindow::focusOutEvent(QFocusEvent* event) {

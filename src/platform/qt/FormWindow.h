@@ -14,6 +14,9 @@ namespace lightstring {
 
 class Form;
 class PictureCopy;
+namespace wayland {
+class LayerSurface;
+}
 namespace x11 {
 class CompositingWatch;
 class X11Edge;
@@ -39,6 +42,9 @@ class FormWindow : public QWidget, public x11::KeptWindow {
 
   std::uint32_t nativeWindow() const override;
   void belongsAt(const QRect& place) override { keepAt(place); }
+  // The layer surface that shows the window instead of Qt where the compositor offers the layer
+  // shell (see wayland/LayerSurface.h); null elsewhere.
+  wayland::LayerSurface* layerSurface() const { return layer_.get(); }
 
  protected:
   bool event(QEvent* event) override;
@@ -47,6 +53,8 @@ class FormWindow : public QWidget, public x11::KeptWindow {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -77,6 +85,7 @@ class FormWindow : public QWidget, public x11::KeptWindow {
   QRegion notInBackingStore_;
   // Whether the native window has the picture as its background, until it is first painted.
   bool backgroundShown_ = false;
+  std::unique_ptr<wayland::LayerSurface> layer_;
 };
 
 }  // namespace lightstring

@@ -6,6 +6,8 @@
 #include <QWindow>
 
 #include "FormWindow.h"
+#include "wayland/LayerSurface.h"
+#include "x11/InputShape.h"
 #include "x11/X11Edge.h"
 
 namespace lightstring {
@@ -14,6 +16,11 @@ void setWindowPos(WindowHandle handle, int x, int y, int cx, int cy, WindowPosFl
   FormWindow* window = handle.window;
   if (!window) return;
   if (flags.showWindow && window->isHidden()) window->show();
+  // A layer surface is over every window by its layer, and placed from the output's corner.
+  if (window->layerSurface()) {
+    window->keepAt(QRect(x, y, cx, cy));
+    return;
+  }
   if (window->windowState() != Qt::WindowNoState) window->setWindowState(Qt::WindowNoState);
   // Raising never activates: it only restacks. On X11 the edge restacks only when the stacking
   // has a managed window above this one, and (x, y) is relative to the primary monitor's corner.
@@ -43,6 +50,14 @@ void setWindowRgn(WindowHandle handle, const std::optional<WindowRegion>& region
   // The window's own mask, not the widget's: the X shape is the same, and painting is not clipped
   // to hundreds of rectangles on every repaint.
   window->windowHandle()->setMask(mask);
+  if (wayland::LayerSurface* layer = window->layerSurface()) {
+    layer->setShape(region
+                        ? region->rectangles()
+                        : std::vector<Rect>{Rect::ofSize(0, 0, window->width(), window->height())});
+  } else {
+    // Qt sets the bounding shape only; an XWayland may hand the input shape to the compositor.
+    x11::setInputShape(*window, mask);
+  }
   if (redraw) window->update();
 }
 

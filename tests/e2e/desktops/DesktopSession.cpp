@@ -77,6 +77,18 @@ EnvironmentChanges DesktopSession::environment() const {
   return environment;
 }
 
+EnvironmentChanges DesktopSession::programEnvironment() const {
+  if (!desktop_.xwayland) return {};
+  const auto runtime = home_.path() / "runtime";
+  for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("wayland-") && entry.is_socket()) {
+      return {{"WAYLAND_DISPLAY", entry.path().string()}};
+    }
+  }
+  return {};
+}
+
 std::vector<std::string> DesktopSession::command(const std::vector<std::string>& line) const {
   std::vector<std::string> words = line;
   for (std::string& word : words) {

@@ -34,6 +34,9 @@ class DesktopSession {
   XServerSession& server() { return *server_; }
   // The environment of the row's own programs: its home, its buses, its display.
   EnvironmentChanges environment() const;
+  // What the strip's program is given besides the X display: on a Wayland compositor, its
+  // Wayland socket, as a session there gives it (the program then asks it for the layer shell).
+  EnvironmentChanges programEnvironment() const;
 
  private:
   std::vector<std::string> command(const std::vector<std::string>& line) const;

@@ -136,7 +136,7 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
     waitForTheDesktop();
     start_ = std::make_unique<StartWatch>(session().displayName(), "lightstring", kStripPlace,
                                           LightStringFrames().outline().bounds());
-    program_ = std::make_unique<RunningProgram>(session());
+    program_ = std::make_unique<RunningProgram>(session(), desktop_->programEnvironment());
     moveTheOptionsWindowAside();
   }
   void TearDown() override {
