@@ -210,6 +210,17 @@ class ScaleTest : public testing::Test {
     ASSERT_TRUE(program->waitForActiveOptions(std::chrono::seconds(5)));
   }
 
+  // The program started anew on one monitor at QT_SCALE_FACTOR `scale`; what its options window
+  // shows once at (300, 200).
+  std::optional<Look> optionsAloneAtScale(double scale) {
+    program.reset();
+    std::ostringstream factor;
+    factor << scale;
+    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
+    if (HasFatalFailure()) return std::nullopt;
+    return showOptionsAt(300, scale);
+  }
+
   std::unique_ptr<XServerSession> session;
   std::unique_ptr<RunningProgram> program;
 };
@@ -317,11 +328,7 @@ TEST_F(ScaleTest, OnOneMonitorTheOptionsWindowIsWholeAtEachScale) {
   std::optional<Look> reference;
   for (const double scale : {1.0, 1.5, 2.0}) {
     SCOPED_TRACE("QT_SCALE_FACTOR " + std::to_string(scale));
-    program.reset();
-    std::ostringstream factor;
-    factor << scale;
-    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
-    const auto look = showOptionsAt(300, scale);
+    const auto look = optionsAloneAtScale(scale);
     ASSERT_TRUE(look);
     if (!reference) reference = look;
     expectDrawnWholeAt(*look, *reference, scale);
@@ -335,11 +342,7 @@ TEST_F(ScaleTest, OnOneMonitorTheOptionsWindowIsWholeAtEachScale) {
 TEST_F(ScaleTest, TheSlidersHandleShowsWholeAtEachPositionAndScale) {
   for (const double scale : {1.0, 1.5, 2.0}) {
     SCOPED_TRACE("QT_SCALE_FACTOR " + std::to_string(scale));
-    program.reset();
-    std::ostringstream factor;
-    factor << scale;
-    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
-    const auto look = showOptionsAt(300, scale);
+    const auto look = optionsAloneAtScale(scale);
     ASSERT_TRUE(look);
     const Rect box = offset(scaled(kSliderBox, scale), look->client.left, look->client.top);
     const auto inside = insideOfBorder(
