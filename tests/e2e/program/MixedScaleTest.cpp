@@ -231,15 +231,21 @@ struct MonitorsCase {
   friend void PrintTo(const MonitorsCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class MixedScaleTest : public ScaleTest, public testing::WithParamInterface<MonitorsCase> {};
+class MixedScaleTest : public ScaleTest, public testing::WithParamInterface<MonitorsCase> {
+ protected:
+  // The program started on two monitors side by side, at the case's scale factors.
+  void startOnBothMonitors() {
+    std::ostringstream factors;
+    factors << GetParam().left << ";" << GetParam().right;
+    start({.width = 2 * kMonitorWidth, .height = kHeight},
+          {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  }
+};
 
 // The window goes to the 1x monitor (its look there is the measure), to the 2x one, and back.
 TEST_P(MixedScaleTest, TheOptionsWindowFollowsTheScaleOfItsMonitor) {
   const MonitorsCase& monitors = GetParam();
-  std::ostringstream factors;
-  factors << monitors.left << ";" << monitors.right;
-  start({.width = 2 * kMonitorWidth, .height = kHeight},
-        {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  ASSERT_NO_FATAL_FAILURE(startOnBothMonitors());
   const struct {
     int left;
     double scale;
@@ -271,10 +277,7 @@ constexpr auto kMostBusyWhileWatched = std::chrono::milliseconds(500);
 // mostly idle, and the window shows whole at that size.
 TEST_P(MixedScaleTest, TheOptionsWindowSettlesAtOneSizeWhereverItIsPut) {
   const MonitorsCase& monitors = GetParam();
-  std::ostringstream factors;
-  factors << monitors.left << ";" << monitors.right;
-  start({.width = 2 * kMonitorWidth, .height = kHeight},
-        {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  ASSERT_NO_FATAL_FAILURE(startOnBothMonitors());
   const auto reference = showOptionsAt(monitors.left == 1 ? 300 : kMonitorWidth + 300, 1);
   ASSERT_TRUE(reference);
   for (const auto& place : kPlacesToSettle) {
