@@ -67,17 +67,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Polls the command after the first argument every tenth of a second, for at most $1 seconds.
-wait_for() {
-  local tenths=$(($1 * 10)) i
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # A private X server with manager $1 on it: sets DISPLAY. With $2 "traced" the server also takes
 # connections on localhost's TCP port: xtrace finds a server only by its socket file, which a
 # busy machine's clean-up of /tmp may remove under a running server.
@@ -96,7 +85,8 @@ start_desktop() {
         'default_floating_border normal' >"$WORKDIR/i3.config"
       DISPLAY=$PRIVATE_DISPLAY i3 -c "$WORKDIR/i3.config" >"$WORKDIR/i3.log" 2>&1 &
       STARTED+=("$!")
-      wait_for 20 _private_display_wm_announced "${PRIVATE_DISPLAY#:}" || die "i3 did not start"
+      private_display_wait_for 20 private_display_wm_announced "${PRIVATE_DISPLAY#:}" ||
+        die "i3 did not start"
       ;;
     *) die "no such manager: $manager" ;;
   esac
@@ -113,7 +103,7 @@ map_windows() {
     ((i == count)) && title=drag-me && geometry=300x120+700+650
     xmessage -title "$title" -geometry "$geometry" "$title" >/dev/null 2>&1 &
     STARTED+=("$!")
-    wait_for 10 sh -c "xprop -name '$title' WM_STATE | grep -q 'window state'" ||
+    private_display_wait_for 10 sh -c "xprop -name '$title' WM_STATE | grep -q 'window state'" ||
       die "$title was not managed"
   done
 }
@@ -168,7 +158,7 @@ measure() {
   fi
   STARTED+=("$!")
   # Up once its strip shows, then given time for its start-up to settle.
-  wait_for 60 sh -c "xdotool search --name '^Options$' | grep -q ." ||
+  private_display_wait_for 60 sh -c "xdotool search --name '^Options$' | grep -q ." ||
     die "the program did not start: $(tail -n 3 "$WORKDIR/program.log")"
   sleep 2
   read -r before_x before_y < <(window_corner "$window")

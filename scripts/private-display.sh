@@ -14,6 +14,10 @@
 #       ends one process: SIGTERM, then SIGKILL if it is still there after three seconds.
 #   private_display_running PID
 #       true while the process runs (a zombie does not count).
+#   private_display_wait_for SECONDS COMMAND [ARGUMENT...]
+#       polls the command every tenth of a second until it succeeds, for at most SECONDS.
+#   private_display_wm_announced N
+#       true while a window manager that announces itself runs on display :N.
 #
 # Needs Xvfb, and with a window manager openbox, xprop and xmessage (Debian: xvfb x11-utils
 # openbox).
@@ -57,7 +61,7 @@ private_display_stop() {
 }
 
 # Polls the command after the first argument every tenth of a second, for at most $1 seconds.
-_private_display_wait() {
+private_display_wait_for() {
   local tenths=$(($1 * 10)) i
   shift
   for ((i = 0; i < tenths; i++)); do
@@ -74,7 +78,7 @@ _private_display_said() {
 
 # The window named on the root of display $1 by _NET_SUPPORTING_WM_CHECK names itself too: the
 # check of a window manager that is running, not one left behind by a manager that has ended.
-_private_display_wm_announced() {
+private_display_wm_announced() {
   local root child
   root=$(xprop -display ":$1" -root 32x ' $0' _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
   root=${root##* }
@@ -94,7 +98,7 @@ _private_display_wm_manages() {
     title="private-display-probe-$$-$n"
     xmessage -display ":$display" -title "$title" -geometry +0+0 probe >>"$dir/probe.log" 2>&1 &
     pid=$!
-    if _private_display_wait 1 sh -c \
+    if private_display_wait_for 1 sh -c \
       "xprop -display ':$display' -name '$title' WM_STATE | grep -q 'window state'"; then
       private_display_end_process "$pid"
       return 0
@@ -124,7 +128,7 @@ private_display_start() {
     3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   pid=$!
   _private_display_pids+=("$pid")
-  _private_display_wait "$PRIVATE_DISPLAY_TIMEOUT" _private_display_said "$dir/display" "$pid"
+  private_display_wait_for "$PRIVATE_DISPLAY_TIMEOUT" _private_display_said "$dir/display" "$pid"
   if ! read -r n <"$dir/display" || ! [[ $n =~ ^[0-9]+$ ]] || ! private_display_running "$pid"; then
     echo "private display: Xvfb did not come up within ${PRIVATE_DISPLAY_TIMEOUT} s:" \
       "$(head -n 1 "$dir/xvfb.log")" >&2
@@ -141,7 +145,7 @@ private_display_start() {
   DISPLAY=$PRIVATE_DISPLAY XDG_CONFIG_HOME="$dir/openbox" XDG_CACHE_HOME="$dir/openbox" \
     openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   _private_display_pids+=("$!")
-  if ! _private_display_wait "$PRIVATE_DISPLAY_TIMEOUT" _private_display_wm_announced "$n"; then
+  if ! private_display_wait_for "$PRIVATE_DISPLAY_TIMEOUT" private_display_wm_announced "$n"; then
     echo "private display: openbox did not take $PRIVATE_DISPLAY within" \
       "${PRIVATE_DISPLAY_TIMEOUT} s: $(head -n 1 "$dir/openbox.log")" >&2
     return 1

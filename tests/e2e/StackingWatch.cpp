@@ -1,16 +1,11 @@
 // The stacking order of the root's children, followed event by event.
 #include "StackingWatch.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 
 namespace lightstring::e2e {
 namespace {
-
-constexpr int kPollMilliseconds = 20;
 
 void erase(std::vector<Window>& order, Window window) {
   order.erase(std::remove(order.begin(), order.end(), window), order.end());
@@ -18,61 +13,33 @@ void erase(std::vector<Window>& order, Window window) {
 
 }  // namespace
 
-StackingWatch::StackingWatch(const std::string& displayName)
-    : display_(XOpenDisplay(displayName.c_str())) {
-  if (display_ == nullptr) throw std::runtime_error("cannot open display " + displayName);
-  root_ = DefaultRootWindow(display_);
-  // Under a grab, so that no change falls between the first order and the first event.
-  XGrabServer(display_);
-  XSelectInput(display_, root_, SubstructureNotifyMask);
-  Window rootReturn = None, parent = None;
-  Window* children = nullptr;
-  unsigned count = 0;
-  std::vector<Window> order;
-  std::set<Window> mapped;
-  if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) != 0) {
-    order.assign(children, children + count);
-    XFree(children);
-  }
-  for (Window window : order) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state != IsUnmapped) {
-      mapped.insert(window);
-    }
-  }
-  XUngrabServer(display_);
-  XSync(display_, False);
-  changes_.push_back({Clock::now(), std::move(order), std::move(mapped)});
-  thread_ = std::thread([this] { follow(); });
+StackingWatch::StackingWatch(const std::string& displayName) : events_(displayName) {
+  root_ = events_.root();
+  events_.start(
+      [this] {
+        order_ = events_.observer().stackingOrder();
+        for (Window window : order_) {
+          XWindowAttributes attributes;
+          if (XGetWindowAttributes(events_.display(), window, &attributes) &&
+              attributes.map_state != IsUnmapped) {
+            mapped_.insert(window);
+          }
+        }
+        changes_.push_back({Clock::now(), order_, mapped_});
+      },
+      [this](const XEvent& event) { follow(event); });
 }
 
-StackingWatch::~StackingWatch() {
-  stopping_ = true;
-  thread_.join();
-  XCloseDisplay(display_);
-}
-
-void StackingWatch::follow() {
-  pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
-  std::vector<Window> order = changes_.front().order;
-  std::set<Window> mapped = changes_.front().mapped;
-  while (!stopping_) {
-    if (XPending(display_) == 0) {
-      poll(&descriptor, 1, kPollMilliseconds);
-      continue;
-    }
-    XEvent event;
-    XNextEvent(display_, &event);
-    const std::vector<Window> before = order;
-    const std::set<Window> mappedBefore = mapped;
-    apply(event, order);
-    if (event.type == MapNotify && event.xmap.event == root_) mapped.insert(event.xmap.window);
-    if (event.type == UnmapNotify && event.xunmap.event == root_) mapped.erase(event.xunmap.window);
-    if (event.type == DestroyNotify) mapped.erase(event.xdestroywindow.window);
-    if (order == before && mapped == mappedBefore) continue;
-    const std::lock_guard lock(mutex_);
-    changes_.push_back({Clock::now(), order, mapped});
-  }
+void StackingWatch::follow(const XEvent& event) {
+  const std::vector<Window> before = order_;
+  const std::set<Window> mappedBefore = mapped_;
+  apply(event, order_);
+  if (event.type == MapNotify && event.xmap.event == root_) mapped_.insert(event.xmap.window);
+  if (event.type == UnmapNotify && event.xunmap.event == root_) mapped_.erase(event.xunmap.window);
+  if (event.type == DestroyNotify) mapped_.erase(event.xdestroywindow.window);
+  if (order_ == before && mapped_ == mappedBefore) return;
+  const std::lock_guard lock(mutex_);
+  changes_.push_back({Clock::now(), order_, mapped_});
 }
 
 void StackingWatch::apply(const XEvent& event, std::vector<Window>& order) const {

@@ -4,13 +4,13 @@
 
 #include <X11/Xlib.h>
 
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "RootEventThread.h"
 
 namespace lightstring::e2e {
 
@@ -31,7 +31,6 @@ class StackingWatch {
   // Opens a connection of its own to `displayName` and follows the root's children from now on.
   // Throws std::runtime_error when the display cannot be opened.
   explicit StackingWatch(const std::string& displayName);
-  ~StackingWatch();
   StackingWatch(const StackingWatch&) = delete;
   StackingWatch& operator=(const StackingWatch&) = delete;
 
@@ -47,15 +46,15 @@ class StackingWatch {
     std::vector<Window> order;  // the root's children, bottom to top, after the change
     std::set<Window> mapped;    // those of them that are mapped
   };
-  void follow();
+  void follow(const XEvent& event);
   void apply(const XEvent& event, std::vector<Window>& order) const;
 
-  Display* display_;
-  Window root_;
-  std::atomic<bool> stopping_{false};
+  Window root_ = None;
+  std::vector<Window> order_;  // now, touched only by the event thread once it runs
+  std::set<Window> mapped_;    // likewise
   mutable std::mutex mutex_;
   std::vector<Change> changes_;  // guarded by mutex_; the first is the order when the watch began
-  std::thread thread_;
+  RootEventThread events_;       // last: its thread ends before the members above go
 };
 
 }  // namespace lightstring::e2e

@@ -210,6 +210,17 @@ class ScaleTest : public testing::Test {
     ASSERT_TRUE(program->waitForActiveOptions(std::chrono::seconds(5)));
   }
 
+  // The program started anew on one monitor at QT_SCALE_FACTOR `scale`; what its options window
+  // shows once at (300, 200).
+  std::optional<Look> optionsAloneAtScale(double scale) {
+    program.reset();
+    std::ostringstream factor;
+    factor << scale;
+    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
+    if (HasFatalFailure()) return std::nullopt;
+    return showOptionsAt(300, scale);
+  }
+
   std::unique_ptr<XServerSession> session;
   std::unique_ptr<RunningProgram> program;
 };
@@ -220,15 +231,21 @@ struct MonitorsCase {
   friend void PrintTo(const MonitorsCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class MixedScaleTest : public ScaleTest, public testing::WithParamInterface<MonitorsCase> {};
+class MixedScaleTest : public ScaleTest, public testing::WithParamInterface<MonitorsCase> {
+ protected:
+  // The program started on two monitors side by side, at the case's scale factors.
+  void startOnBothMonitors() {
+    std::ostringstream factors;
+    factors << GetParam().left << ";" << GetParam().right;
+    start({.width = 2 * kMonitorWidth, .height = kHeight},
+          {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  }
+};
 
 // The window goes to the 1x monitor (its look there is the measure), to the 2x one, and back.
 TEST_P(MixedScaleTest, TheOptionsWindowFollowsTheScaleOfItsMonitor) {
   const MonitorsCase& monitors = GetParam();
-  std::ostringstream factors;
-  factors << monitors.left << ";" << monitors.right;
-  start({.width = 2 * kMonitorWidth, .height = kHeight},
-        {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  ASSERT_NO_FATAL_FAILURE(startOnBothMonitors());
   const struct {
     int left;
     double scale;
@@ -260,10 +277,7 @@ constexpr auto kMostBusyWhileWatched = std::chrono::milliseconds(500);
 // mostly idle, and the window shows whole at that size.
 TEST_P(MixedScaleTest, TheOptionsWindowSettlesAtOneSizeWhereverItIsPut) {
   const MonitorsCase& monitors = GetParam();
-  std::ostringstream factors;
-  factors << monitors.left << ";" << monitors.right;
-  start({.width = 2 * kMonitorWidth, .height = kHeight},
-        {{"QT_SCREEN_SCALE_FACTORS", factors.str()}}, true);
+  ASSERT_NO_FATAL_FAILURE(startOnBothMonitors());
   const auto reference = showOptionsAt(monitors.left == 1 ? 300 : kMonitorWidth + 300, 1);
   ASSERT_TRUE(reference);
   for (const auto& place : kPlacesToSettle) {
@@ -317,11 +331,7 @@ TEST_F(ScaleTest, OnOneMonitorTheOptionsWindowIsWholeAtEachScale) {
   std::optional<Look> reference;
   for (const double scale : {1.0, 1.5, 2.0}) {
     SCOPED_TRACE("QT_SCALE_FACTOR " + std::to_string(scale));
-    program.reset();
-    std::ostringstream factor;
-    factor << scale;
-    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
-    const auto look = showOptionsAt(300, scale);
+    const auto look = optionsAloneAtScale(scale);
     ASSERT_TRUE(look);
     if (!reference) reference = look;
     expectDrawnWholeAt(*look, *reference, scale);
@@ -335,11 +345,7 @@ TEST_F(ScaleTest, OnOneMonitorTheOptionsWindowIsWholeAtEachScale) {
 TEST_F(ScaleTest, TheSlidersHandleShowsWholeAtEachPositionAndScale) {
   for (const double scale : {1.0, 1.5, 2.0}) {
     SCOPED_TRACE("QT_SCALE_FACTOR " + std::to_string(scale));
-    program.reset();
-    std::ostringstream factor;
-    factor << scale;
-    start({.width = kMonitorWidth, .height = kHeight}, {{"QT_SCALE_FACTOR", factor.str()}}, false);
-    const auto look = showOptionsAt(300, scale);
+    const auto look = optionsAloneAtScale(scale);
     ASSERT_TRUE(look);
     const Rect box = offset(scaled(kSliderBox, scale), look->client.left, look->client.top);
     const auto inside = insideOfBorder(

@@ -5,8 +5,11 @@
 // strip runs changes the strip's window (an alpha channel only while one runs), never its place.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ClientResources.h"
 #include "DesktopProgram.h"
@@ -36,6 +39,18 @@ constexpr int kAlphaDepth = 32;
 constexpr int kPlainDepth = 24;
 
 enum class Compositor { Xcompmgr, PicomWithShadows, Marco };
+
+const std::vector<std::string> kPicomWithShadows = {
+    "picom", "--backend", "xrender", "--config", "/dev/null", "--shadow", "--no-fading-openclose"};
+
+// A window of the desktop's colour under the strip and around it. The compositor paints no root
+// background of ours, so this window stands for the desktop.
+std::unique_ptr<TestWindow> desktopStandIn(XServerSession& session) {
+  return std::make_unique<TestWindow>(session.displayName(),
+                                      TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1100, 200),
+                                                        .colour = session.desktopColour(),
+                                                        .title = "beneath"});
+}
 
 // Over a few captures a blink apart: the screen shows exactly the picture's pixels in the strip's
 // rectangle and what lies beneath (a window of the desktop's colour) elsewhere, 40 pixels around
@@ -121,8 +136,7 @@ class CompositingTest : public testing::TestWithParam<Compositor> {
         compositor->start({"xcompmgr"});
         break;
       case Compositor::PicomWithShadows:
-        compositor->start({"picom", "--backend", "xrender", "--config", "/dev/null", "--shadow",
-                           "--no-fading-openclose"});
+        compositor->start(kPicomWithShadows);
         break;
       case Compositor::Marco:
         compositor.reset();
@@ -130,12 +144,7 @@ class CompositingTest : public testing::TestWithParam<Compositor> {
         break;
     }
     ASSERT_TRUE(waitForCompositing(session, true, compositor.get()));
-    // What lies beneath the strip. The compositor paints no root background of ours, so this
-    // window stands for the desktop.
-    beneath = std::make_unique<TestWindow>(
-        session.displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1100, 200),
-                                                 .colour = session.desktopColour(),
-                                                 .title = "beneath"});
+    beneath = desktopStandIn(session);
     program = std::make_unique<RunningProgram>(session);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
     ASSERT_TRUE(waitUntilTheStripIsShown(*program, session.desktopColour()))
@@ -188,10 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Compositors, CompositingTest,
 class CompositorComesAndGoesTest : public testing::Test {
  protected:
   void SetUp() override {
-    beneath = std::make_unique<TestWindow>(
-        session.displayName(), TestWindowOptions{.geometry = Rect::ofSize(0, 0, 1100, 200),
-                                                 .colour = session.desktopColour(),
-                                                 .title = "beneath"});
+    beneath = desktopStandIn(session);
     program = std::make_unique<RunningProgram>(session);
     ASSERT_TRUE(program->waitForPlacement(kSettle));
     places = std::make_unique<ShownPlaces>(session.displayName(),
@@ -206,8 +212,7 @@ class CompositorComesAndGoesTest : public testing::Test {
 
   void startCompositor() {
     compositor = std::make_unique<DesktopProgram>(session);
-    compositor->start({"picom", "--backend", "xrender", "--config", "/dev/null", "--shadow",
-                       "--no-fading-openclose"});
+    compositor->start(kPicomWithShadows);
   }
 
   // The strip's one window mapped now, once its depth is `depth`.

@@ -5,37 +5,18 @@
 #include <memory>
 
 #include "CoverReturn.h"
-#include "RunningProgram.h"
-#include "ShapePrinters.h"
+#include "PlacedProgramSuite.h"
 #include "TestWindow.h"
 
 namespace lightstring::e2e {
 namespace {
 
-constexpr auto kSettle = std::chrono::seconds(5);
-
-class SecondScreenTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    session = new XServerSession({.windowManager = false, .screens = 2, .screen = 1});
+class SecondScreenTest : public PlacedProgramSuite<SecondScreenTest> {
+ public:
+  static XServerOptions sessionOptions() {
+    return {.windowManager = false, .screens = 2, .screen = 1};
   }
-  static void TearDownTestSuite() {
-    delete session;
-    session = nullptr;
-  }
-
-  void SetUp() override {
-    program = std::make_unique<RunningProgram>(*session);
-    ASSERT_TRUE(program->waitForPlacement(kSettle))
-        << program->observer.rootGeometry(program->strip).value_or(Rect{});
-  }
-  void TearDown() override { program.reset(); }
-
-  static XServerSession* session;
-  std::unique_ptr<RunningProgram> program;
 };
-
-XServerSession* SecondScreenTest::session = nullptr;
 
 TEST_F(SecondScreenTest, StripReturnsAboveAWindowMappedAtTheCornerOfItsScreen) {
   Display* display = program->x.display();

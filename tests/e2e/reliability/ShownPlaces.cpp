@@ -1,66 +1,31 @@
 // One client's override-redirect windows on the screen, followed event by event.
 #include "ShownPlaces.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <stdexcept>
 
 namespace lightstring::e2e {
-namespace {
-
-constexpr int kPollMilliseconds = 20;
-
-}  // namespace
-
 ShownPlaces::ShownPlaces(const std::string& displayName, ClientIds client)
-    : display_(XOpenDisplay(displayName.c_str())), client_(client) {
-  if (display_ == nullptr) throw std::runtime_error("cannot open display " + displayName);
-  root_ = DefaultRootWindow(display_);
-  // Under a grab, so that no change falls between what is read now and the first event.
-  XGrabServer(display_);
-  XSelectInput(display_, root_, SubstructureNotifyMask);
-  Window rootReturn = None, parent = None;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes attributes;
-      if (!client_.owns(children[i]) || !XGetWindowAttributes(display_, children[i], &attributes)) {
-        continue;
-      }
-      known_[children[i]] = {
-          Rect::ofSize(attributes.x, attributes.y, attributes.width, attributes.height),
-          attributes.override_redirect != 0, false};
-      if (attributes.map_state != IsUnmapped) {
-        known_[children[i]].mapped = true;
-        shownAgain(children[i]);
-      }
-    }
-    XFree(children);
-  }
-  XUngrabServer(display_);
-  XSync(display_, False);
-  thread_ = std::thread([this] { follow(); });
+    : client_(client), events_(displayName) {
+  root_ = events_.root();
+  events_.start([this] { lookAtFirst(); },
+                [this](const XEvent& event) {
+                  const std::lock_guard lock(mutex_);
+                  apply(event);
+                });
 }
 
-ShownPlaces::~ShownPlaces() {
-  stopping_ = true;
-  thread_.join();
-  XCloseDisplay(display_);
-}
-
-void ShownPlaces::follow() {
-  pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
-  while (!stopping_) {
-    if (XPending(display_) == 0) {
-      poll(&descriptor, 1, kPollMilliseconds);
+void ShownPlaces::lookAtFirst() {
+  for (Window window : events_.observer().stackingOrder()) {
+    XWindowAttributes attributes;
+    if (!client_.owns(window) || !XGetWindowAttributes(events_.display(), window, &attributes)) {
       continue;
     }
-    XEvent event;
-    XNextEvent(display_, &event);
-    const std::lock_guard lock(mutex_);
-    apply(event);
+    known_[window] = {Rect::ofSize(attributes.x, attributes.y, attributes.width, attributes.height),
+                      attributes.override_redirect != 0, false};
+    if (attributes.map_state != IsUnmapped) {
+      known_[window].mapped = true;
+      shownAgain(window);
+    }
   }
 }
 

@@ -4,15 +4,14 @@
 
 #include <X11/Xlib.h>
 
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ClientResources.h"
+#include "RootEventThread.h"
 #include "shape/Rect.h"
 
 namespace lightstring::e2e {
@@ -34,7 +33,6 @@ class ShownPlaces {
   // made and no manager manages, from now on. Throws std::runtime_error when the display cannot
   // be opened.
   ShownPlaces(const std::string& displayName, ClientIds client);
-  ~ShownPlaces();
   ShownPlaces(const ShownPlaces&) = delete;
   ShownPlaces& operator=(const ShownPlaces&) = delete;
 
@@ -52,18 +50,16 @@ class ShownPlaces {
     bool overrideRedirect = false;
     bool mapped = false;
   };
-  void follow();
-  void apply(const XEvent& event);
-  void shownAgain(Window window);  // guarded by mutex_
+  void lookAtFirst();               // under the server grab, before the thread runs
+  void apply(const XEvent& event);  // guarded by mutex_
+  void shownAgain(Window window);   // guarded by mutex_
 
-  Display* display_;
-  Window root_;
+  Window root_ = None;
   ClientIds client_;
-  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::map<Window, Known> known_;   // guarded by mutex_
   std::vector<Stretch> stretches_;  // guarded by mutex_
-  std::thread thread_;
+  RootEventThread events_;          // last: its thread ends before the members above go
 };
 
 }  // namespace lightstring::e2e

@@ -7,7 +7,7 @@
 #include "BlinkReport.h"
 #include "CoverReturn.h"
 #include "OptionsClicks.h"
-#include "RunningProgram.h"
+#include "PlacedProgramSuite.h"
 #include "ShapePrinters.h"
 #include "TestWindow.h"
 #include "Wait.h"
@@ -15,32 +15,20 @@
 namespace lightstring::e2e {
 namespace {
 
-constexpr auto kSettle = std::chrono::seconds(5);
 // One blink interval at the start-up speed, and room for a loaded machine.
 constexpr auto kNextRepaint = std::chrono::milliseconds(500 + 700);
 constexpr int kBulbX = 16, kBulbY = 20;  // on bulb 1's body
 
-class WithoutWindowManagerTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { session = new XServerSession({.windowManager = false}); }
-  static void TearDownTestSuite() {
-    delete session;
-    session = nullptr;
-  }
+class WithoutWindowManagerTest : public PlacedProgramSuite<WithoutWindowManagerTest> {
+ public:
+  static XServerOptions sessionOptions() { return {.windowManager = false}; }
 
+ protected:
   void SetUp() override {
     ASSERT_FALSE(session->hasWindowManager());
-    program = std::make_unique<RunningProgram>(*session);
-    ASSERT_TRUE(program->waitForPlacement(kSettle))
-        << program->observer.rootGeometry(program->strip).value_or(Rect{});
+    PlacedProgramSuite::SetUp();
   }
-  void TearDown() override { program.reset(); }
-
-  static XServerSession* session;
-  std::unique_ptr<RunningProgram> program;
 };
-
-XServerSession* WithoutWindowManagerTest::session = nullptr;
 
 TEST_F(WithoutWindowManagerTest, StripIsAtTheCornerAndCutToTheDrawing) {
   EXPECT_EQ(program->observer.topLevelOf(program->strip), program->strip) << "not reparented";

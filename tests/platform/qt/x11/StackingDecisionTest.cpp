@@ -135,6 +135,8 @@ StackedWindow ofTheManager(StackedWindow w) {
 
 class StackingDecisionTest : public testing::TestWithParam<Case> {};
 
+std::string caseName(const testing::TestParamInfo<Case>& param) { return param.param.name; }
+
 TEST_P(StackingDecisionTest, AboveEveryManagedWindowAndPanelUnderEveryLocker) {
   EXPECT_EQ(restackFor(GetParam().bottomToTop, GetParam().scene), GetParam().restack);
 }
@@ -158,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
              {managed(10), notYetMapped(strip()), managed(11)},
              std::nullopt},
         Case{"NotAmongTheChildrenItGoesNowhere", {managed(10), managed(11)}, std::nullopt}),
-    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     PanelsAndDocks, StackingDecisionTest,
@@ -187,46 +189,47 @@ INSTANTIATE_TEST_SUITE_P(
                s.managerBase.reset();
                return s;
              }()}),
-    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+    caseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    MenusAndBubbles, StackingDecisionTest,
-    testing::Values(
-        Case{"UnderABubbleOverTheManagedWindowsStays",
-             {managed(10), strip(), bubble(20)},
-             std::nullopt},
-        Case{"AboveABubbleStaysAboveIt", {managed(10), bubble(20), strip()}, std::nullopt},
-        Case{"ABubbleHoldsItUnderNoManagedWindowMappedSince",
-             {managed(10), strip(), bubble(20), managed(11)},
-             above(11)},
-        Case{"AnotherCopysStripAboveItIsLeftThere",
-             {managed(10), strip(), otherStrip()},
-             std::nullopt},
-        Case{"AnotherCopysStripBelowItIsLeftThere",
-             {managed(10), otherStrip(), strip()},
-             std::nullopt},
-        Case{"PlacedAnewItGoesUnderABubbleOverItsPlace",
-             {managed(10), bubble(20), notYetMapped(strip())},
-             above(10),
-             placing()},
-        Case{"PlacedAnewItGoesUnderAnotherCopysStrip",
-             {managed(10), otherStrip(), notYetMapped(strip())},
-             above(10),
-             placing()},
-        Case{"PlacedAnewWithNothingManagedItGoesUnderTheBubble",
-             {bubble(20), notYetMapped(strip())},
-             below(kOther + 20),
-             placing()},
-        Case{"PlacedAnewABubbleElsewhereLeavesIt",
-             {managed(10), over(bubble(20), Rect::ofSize(1100, 600, 100, 100)),
-              notYetMapped(strip())},
-             std::nullopt,
-             placing()},
-        Case{"PlacedAnewUnderAManagedWindowGoesAboveIt",
-             {notYetMapped(strip()), managed(10)},
-             above(10),
-             placing()}),
-    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(MenusAndBubbles, StackingDecisionTest,
+                         testing::Values(Case{"UnderABubbleOverTheManagedWindowsStays",
+                                              {managed(10), strip(), bubble(20)},
+                                              std::nullopt},
+                                         Case{"AboveABubbleStaysAboveIt",
+                                              {managed(10), bubble(20), strip()},
+                                              std::nullopt},
+                                         Case{"ABubbleHoldsItUnderNoManagedWindowMappedSince",
+                                              {managed(10), strip(), bubble(20), managed(11)},
+                                              above(11)},
+                                         Case{"AnotherCopysStripAboveItIsLeftThere",
+                                              {managed(10), strip(), otherStrip()},
+                                              std::nullopt},
+                                         Case{"AnotherCopysStripBelowItIsLeftThere",
+                                              {managed(10), otherStrip(), strip()},
+                                              std::nullopt},
+                                         Case{"PlacedAnewItGoesUnderABubbleOverItsPlace",
+                                              {managed(10), bubble(20), notYetMapped(strip())},
+                                              above(10),
+                                              placing()},
+                                         Case{"PlacedAnewItGoesUnderAnotherCopysStrip",
+                                              {managed(10), otherStrip(), notYetMapped(strip())},
+                                              above(10),
+                                              placing()},
+                                         Case{"PlacedAnewWithNothingManagedItGoesUnderTheBubble",
+                                              {bubble(20), notYetMapped(strip())},
+                                              below(kOther + 20),
+                                              placing()},
+                                         Case{"PlacedAnewABubbleElsewhereLeavesIt",
+                                              {managed(10),
+                                               over(bubble(20), Rect::ofSize(1100, 600, 100, 100)),
+                                               notYetMapped(strip())},
+                                              std::nullopt,
+                                              placing()},
+                                         Case{"PlacedAnewUnderAManagedWindowGoesAboveIt",
+                                              {notYetMapped(strip()), managed(10)},
+                                              above(10),
+                                              placing()}),
+                         caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Lockers, StackingDecisionTest,
@@ -278,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
              {managed(10), locker(20), notYetMapped(strip())},
              above(10),
              placing()}),
-    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+    caseName);
 
 // Each of two programs decides over the same stacking with itself kept: whatever order the two
 // strips are in, neither moves.
