@@ -47,8 +47,12 @@ std::vector<std::string> asUser(const std::string& program, const std::vector<st
 SwaySession::SwaySession(int scale) : scale_(scale), runtime_("lightstring-sway") {
   const auto& root = runtime_.path();
   std::ofstream(root / "sway.conf") << config(scale);
+  // The checkout may lie where the unprivileged user cannot look (root's home, say): the program
+  // reads the leak checker's suppressions from a copy in the runtime folder.
+  std::filesystem::copy_file(LIGHTSTRING_LSAN_SUPPRESSIONS, root / "lsan.supp");
   if (chown(root.c_str(), kUserId, kUserId) != 0 || chmod(root.c_str(), 0700) != 0 ||
-      chown((root / "sway.conf").c_str(), kUserId, kUserId) != 0) {
+      chown((root / "sway.conf").c_str(), kUserId, kUserId) != 0 ||
+      chown((root / "lsan.supp").c_str(), kUserId, kUserId) != 0) {
     throw std::runtime_error("cannot give the runtime folder to user " + std::string(kUser));
   }
   EnvironmentChanges environment = this->environment();
@@ -87,6 +91,10 @@ SwaySession::SwaySession(int scale) : scale_(scale), runtime_("lightstring-sway"
 SwaySession::~SwaySession() {
   devices_.reset();
   if (sway_) sway_->terminate();
+}
+
+std::string SwaySession::leakSuppressions() const {
+  return (runtime_.path() / "lsan.supp").string();
 }
 
 EnvironmentChanges SwaySession::environment() const {

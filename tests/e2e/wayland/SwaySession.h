@@ -40,6 +40,7 @@ class SwaySession : public WaylandSession {
   int scale() const override { return scale_; }
   // Through grim.
   std::optional<ScreenImage> capture(const Rect& area) const override;
+  std::string leakSuppressions() const override;
   void crash() override;
   bool raiseAndMakeFullscreen(const std::string& appId) override;
 

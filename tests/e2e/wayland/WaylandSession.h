@@ -29,6 +29,8 @@ class WaylandSession {
   // The output's pixels of `area` (surface coordinates; the image has scale() pixels to each of
   // them each way); nullopt where the compositor lets no client read them.
   virtual std::optional<ScreenImage> capture(const Rect& area) const = 0;
+  // The leak checker's suppressions, where the programs the session starts can read them.
+  virtual std::string leakSuppressions() const { return LIGHTSTRING_LSAN_SUPPRESSIONS; }
   // Kills the compositor and its XWayland (SIGKILL), as a crash would.
   virtual void crash() = 0;
   // Gives the keyboard to the window of `appId`, raises it and makes it fullscreen, and says

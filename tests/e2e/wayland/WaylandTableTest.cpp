@@ -130,7 +130,7 @@ class WaylandTableTest : public ::testing::TestWithParam<WaylandRow> {
   void startStrip(Rgb beneath, const std::optional<ChildProcess>& under) {
     program_.emplace(session_->launch(
         LIGHTSTRING_PROGRAM, {},
-        {{"LSAN_OPTIONS", "print_suppressions=0:suppressions=" LIGHTSTRING_LSAN_SUPPRESSIONS}}));
+        {{"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + session_->leakSuppressions()}}));
     const bool shown = waitUntil(
         [&] {
           if (!program_->isRunning()) return true;
