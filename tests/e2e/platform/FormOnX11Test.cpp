@@ -374,8 +374,12 @@ TEST_F(FormOnX11Test, PlacedFormHasAnAlphaChannelOnlyWhileTheScreenIsComposited)
        },
        24},
   };
-  // What the client holds at each depth, the first time a window made anew has it (it holds a
-  // copy of the picture in a pixmap of that depth, which the first window had no use for yet).
+  // What the client holds at each depth, the second time a window made anew has it: the first
+  // time it may not hold yet what it keeps from then on (a copy of the picture in a pixmap of that
+  // depth, which the first window had no use for; the shared-memory image that Qt's backing store
+  // makes once a paint needs it, now and then only after the first change). A window made anew
+  // again must hold no more than that.
+  std::map<int, int> madeAtDepth;
   std::map<int, e2e::ClientResources> held;
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string("the selection ") + step.name);
@@ -391,6 +395,7 @@ TEST_F(FormOnX11Test, PlacedFormHasAnAlphaChannelOnlyWhileTheScreenIsComposited)
     EXPECT_EQ(observer.atomNames(id, "_NET_WM_WINDOW_TYPE"),
               std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DND"});
     EXPECT_EQ(observer.cardinals(id, "_COMPTON_SHADOW"), std::vector<unsigned long>{0});
+    if (++madeAtDepth[step.depth] < 2) continue;
     const auto first = held.emplace(step.depth, e2e::ClientResources::ofWindowOwner(x, ours));
     if (first.second) continue;
     // Qt sends its requests for the old window's resources when it comes to it.
