@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "X11Atoms.h"
+#include "X11Window.h"
 #include "XcbReply.h"
 
 namespace lightstring::x11 {
@@ -24,27 +26,12 @@ struct Names {
   xcb_atom_t manager;
 };
 
-Names internNames(xcb_connection_t* c, int screen) {
+Names namesOn(xcb_connection_t* c, int screen) {
   const std::string selection = "_LIGHTSTRING_S" + std::to_string(screen);
   const std::array<const char*, 4> names{selection.c_str(), "_LIGHTSTRING_SHOW_OPTIONS",
                                          "_LIGHTSTRING_QUIT", "MANAGER"};
-  std::array<xcb_intern_atom_cookie_t, 4> cookies{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-  }
-  std::array<xcb_atom_t, 4> atoms{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto answer = reply(c, cookies[i], &xcb_intern_atom_reply);
-    atoms[i] = answer ? answer->atom : xcb_atom_t{XCB_ATOM_NONE};
-  }
+  const std::vector<xcb_atom_t> atoms = internNames(c, names);
   return {atoms[0], atoms[1], atoms[2], atoms[3]};
-}
-
-xcb_window_t rootOf(xcb_connection_t* c, int screen) {
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
-  if (!it.rem) return XCB_WINDOW_NONE;
-  return it.data->root;
 }
 
 xcb_window_t ownerOf(xcb_connection_t* c, xcb_atom_t selection) {
@@ -111,8 +98,9 @@ InstanceSelection::Claim InstanceSelection::claim(InstanceRequest request) {
   int screen = 0;
   xcb_connection_t* c = connectWhileResetting(screen);
   if (!c) return {Outcome::NoDisplay, nullptr};
-  const Names names = internNames(c, screen);
-  const xcb_window_t root = rootOf(c, screen);
+  const Names names = namesOn(c, screen);
+  const xcb_screen_t* onScreen = screenNumbered(c, screen);
+  const xcb_window_t root = onScreen ? onScreen->root : xcb_window_t{XCB_WINDOW_NONE};
   const xcb_window_t window = xcb_generate_id(c);
   const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0,
@@ -151,7 +139,7 @@ bool InstanceSelection::askOwner(InstanceRequest request, std::chrono::milliseco
   int screen = 0;
   xcb_connection_t* c = connectWhileResetting(screen);
   if (!c) return false;
-  const Names names = internNames(c, screen);
+  const Names names = namesOn(c, screen);
   const xcb_window_t owner = ownerOf(c, names.selection);
   held = owner != XCB_WINDOW_NONE && sendTo(c, owner, requestAtom(names, request));
   bool done = held;

@@ -8,6 +8,21 @@
 
 namespace lightstring::x11 {
 
+std::vector<xcb_atom_t> internNames(xcb_connection_t* c, std::span<const char* const> names) {
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  cookies.reserve(names.size());
+  for (const char* name : names) {
+    cookies.push_back(xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+  }
+  std::vector<xcb_atom_t> atoms;
+  atoms.reserve(names.size());
+  for (const xcb_intern_atom_cookie_t cookie : cookies) {
+    const auto answer = reply(c, cookie, &xcb_intern_atom_reply);
+    atoms.push_back(answer ? answer->atom : xcb_atom_t{XCB_ATOM_NONE});
+  }
+  return atoms;
+}
+
 Atoms internAtoms(xcb_connection_t* c) {
   constexpr std::array names{"WM_STATE",
                              "_NET_WM_WINDOW_TYPE",
@@ -25,15 +40,7 @@ Atoms internAtoms(xcb_connection_t* c) {
                              "XdndFinished",
                              "_XEMBED",
                              "MANAGER"};
-  std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-  }
-  std::array<xcb_atom_t, names.size()> found{};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto answer = reply(c, cookies[i], &xcb_intern_atom_reply);
-    found[i] = answer ? answer->atom : xcb_atom_t{XCB_ATOM_NONE};
-  }
+  const std::vector<xcb_atom_t> found = internNames(c, names);
   return {found[0],
           found[1],
           found[2],

@@ -6,6 +6,8 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <span>
+#include <vector>
 
 namespace lightstring::x11 {
 
@@ -26,5 +28,8 @@ struct Atoms {
 
 // The atoms on connection c, interned together in one round trip.
 Atoms internAtoms(xcb_connection_t* c);
+
+// Interns `names` in one round trip, in their order: XCB_ATOM_NONE for any the server did not give.
+std::vector<xcb_atom_t> internNames(xcb_connection_t* c, std::span<const char* const> names);
 
 }  // namespace lightstring::x11

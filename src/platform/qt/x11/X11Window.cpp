@@ -32,11 +32,16 @@ int screenNumberOfDisplay() {
   return number;
 }
 
-const xcb_screen_t& screenOfDisplay(xcb_connection_t* c) {
-  const int number = screenNumberOfDisplay();
+const xcb_screen_t* screenNumbered(xcb_connection_t* c, int number) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; i < number && it.rem > 1; ++i) xcb_screen_next(&it);
-  return *it.data;
+  for (int i = 0; i < number && it.rem; ++i) xcb_screen_next(&it);
+  return it.rem ? it.data : nullptr;
+}
+
+// Qt's connection was made to this screen, so the setup has it; the first stands in otherwise.
+const xcb_screen_t& screenOfDisplay(xcb_connection_t* c) {
+  if (const xcb_screen_t* screen = screenNumbered(c, screenNumberOfDisplay())) return *screen;
+  return *xcb_setup_roots_iterator(xcb_get_setup(c)).data;
 }
 
 void keepUnshadowed(QWidget& window, const Atoms& atoms) {

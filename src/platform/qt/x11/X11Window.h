@@ -21,6 +21,8 @@ bool isX11();
 // screen of the setup.
 int screenNumberOfDisplay();
 const xcb_screen_t& screenOfDisplay(xcb_connection_t* c);
+// Screen `number` of c's setup; null where the setup has no such screen.
+const xcb_screen_t* screenNumbered(xcb_connection_t* c, int number);
 
 // Keeps compositors from drawing a shadow around the window, which would darken the desktop that
 // shows through a shaped window's cut-outs: picom and compton leave a window unshadowed only for
